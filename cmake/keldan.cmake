@@ -1,0 +1,42 @@
+# Shared helpers for the module CMakeLists files.
+
+# keldan_test(NAME name SOURCES ... LIBS ...)
+# One GoogleTest executable and one CTest entry for it. In the Windows build the
+# test runs under Wine through the cross-compiling emulator.
+function(keldan_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  if(WIN32)
+    target_link_options(${T_NAME} PRIVATE -municode)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# keldan_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target (native
+# clang build with KELDAN_FUZZ=ON only).
+function(keldan_fuzzer)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 OR NOT KELDAN_FUZZ)
+    return()
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+endfunction()
+
+# keldan_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark program
+# (native build with KELDAN_BENCH=ON only). Benchmarks print figures; they are
+# never tests.
+function(keldan_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 OR NOT KELDAN_BENCH)
+    return()
+  endif()
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()

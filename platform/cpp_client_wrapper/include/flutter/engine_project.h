@@ -1,0 +1,52 @@
+// The description of the project that an engine runs: its asset folder, ICU
+// data file and application library, the entry point and its arguments.
+#ifndef FLUTTER_ENGINE_PROJECT_H_
+#define FLUTTER_ENGINE_PROJECT_H_
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace flutter {
+
+class EngineProject {
+ public:
+  // The three paths are the folder name followed by "\flutter_assets",
+  // "\icudtl.dat" and "\app.so", as plain text: nothing is normalised.
+  explicit EngineProject(const std::wstring& folder)
+      : assets_path_(folder + L"\\flutter_assets"),
+        icu_data_path_(folder + L"\\icudtl.dat"),
+        aot_library_path_(folder + L"\\app.so") {}
+
+  const std::wstring& assets_path() const { return assets_path_; }
+  const std::wstring& icu_data_path() const { return icu_data_path_; }
+  const std::wstring& aot_library_path() const { return aot_library_path_; }
+  const std::string& dart_entrypoint() const { return dart_entrypoint_; }
+  const std::vector<std::string>& dart_entrypoint_arguments() const {
+    return dart_entrypoint_arguments_;
+  }
+  int32_t option_0() const { return option_0_; }
+  int32_t option_1() const { return option_1_; }
+  int32_t option_2() const { return option_2_; }
+
+  void set_dart_entrypoint(std::string entrypoint) { dart_entrypoint_ = std::move(entrypoint); }
+  // Replaces the arguments as a whole.
+  void set_dart_entrypoint_arguments(std::vector<std::string> arguments) {
+    dart_entrypoint_arguments_ = std::move(arguments);
+  }
+
+ private:
+  std::wstring assets_path_;
+  std::wstring icu_data_path_;
+  std::wstring aot_library_path_;
+  std::string dart_entrypoint_;
+  std::vector<std::string> dart_entrypoint_arguments_;
+  int32_t option_0_ = 0;
+  int32_t option_1_ = 0;
+  int32_t option_2_ = 0;
+};
+
+}  // namespace flutter
+
+#endif  // FLUTTER_ENGINE_PROJECT_H_

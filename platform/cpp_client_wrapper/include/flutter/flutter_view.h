@@ -1,0 +1,21 @@
+// The engine's view: a native child window that shows the application.
+#ifndef FLUTTER_FLUTTER_VIEW_H_
+#define FLUTTER_FLUTTER_VIEW_H_
+
+#include <flutter_windows.h>
+
+namespace flutter {
+
+class FlutterView {
+ public:
+  explicit FlutterView(FlutterDesktopViewRef view) : view_(view) {}
+
+  HWND GetNativeWindow() const { return FlutterDesktopViewGetHWND(view_); }
+
+ private:
+  FlutterDesktopViewRef view_;
+};
+
+}  // namespace flutter
+
+#endif  // FLUTTER_FLUTTER_VIEW_H_

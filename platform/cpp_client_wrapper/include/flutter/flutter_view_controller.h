@@ -1,0 +1,44 @@
+// Owns an engine and the view that shows it.
+#ifndef FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
+#define FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
+
+#include <flutter_windows.h>
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+
+#include "engine_project.h"
+#include "flutter_engine.h"
+#include "flutter_view.h"
+
+namespace flutter {
+
+class FlutterViewController {
+ public:
+  // Creates the engine from the project and a view of the given physical size.
+  // On failure writes "Failed to create view controller." to standard error
+  // and has no view.
+  FlutterViewController(int width, int height, const EngineProject& project);
+  ~FlutterViewController();
+  FlutterViewController(const FlutterViewController&) = delete;
+  FlutterViewController& operator=(const FlutterViewController&) = delete;
+
+  FlutterEngine* engine() { return engine_.get(); }
+  FlutterView* view() { return view_.get(); }
+
+  void ForceRedraw();
+
+  // The engine's answer to a message of the top-level window, if it has one.
+  std::optional<LRESULT> HandleTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wparam,
+                                                  LPARAM lparam);
+
+ private:
+  std::shared_ptr<FlutterEngine> engine_;
+  FlutterDesktopViewControllerRef controller_ = nullptr;
+  std::unique_ptr<FlutterView> view_;
+};
+
+}  // namespace flutter
+
+#endif  // FLUTTER_FLUTTER_VIEW_CONTROLLER_H_

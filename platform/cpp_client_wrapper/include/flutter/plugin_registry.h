@@ -1,0 +1,23 @@
+// Something that hands out plugin registrars by plugin name.
+#ifndef FLUTTER_PLUGIN_REGISTRY_H_
+#define FLUTTER_PLUGIN_REGISTRY_H_
+
+#include <string>
+
+#include <flutter_plugin_registrar.h>
+
+namespace flutter {
+
+class PluginRegistry {
+ public:
+  virtual ~PluginRegistry() = default;
+
+  // The engine's registrar for the named plugin; null (after a diagnostic on
+  // standard error) when the engine is not running.
+  virtual FlutterDesktopPluginRegistrarRef GetRegistrarForPlugin(
+      const std::string& plugin_name) = 0;
+};
+
+}  // namespace flutter
+
+#endif  // FLUTTER_PLUGIN_REGISTRY_H_

@@ -1,0 +1,8 @@
+#include "debug_output.h"
+
+namespace firebase {
+
+// Linux builds have no debugger output channel.
+void WriteDebuggerOutput(const char*) {}
+
+}  // namespace firebase

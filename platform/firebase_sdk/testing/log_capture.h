@@ -1,0 +1,56 @@
+// Test helper: records every log message emitted while it lives, instead of
+// sending it to the default sink.
+#ifndef FIREBASE_TESTING_LOG_CAPTURE_H_
+#define FIREBASE_TESTING_LOG_CAPTURE_H_
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "firebase/log.h"
+
+namespace firebase {
+namespace testing {
+
+class LogCapture {
+ public:
+  typedef std::pair<LogLevel, std::string> Line;
+
+  LogCapture() { SetLogCallback(&LogCapture::Record, this); }
+  ~LogCapture() { SetLogCallback(nullptr, nullptr); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<Line> lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+  }
+
+  // Only the texts, in order.
+  std::vector<std::string> texts() const {
+    std::vector<std::string> result;
+    for (const Line& line : lines()) result.push_back(line.second);
+    return result;
+  }
+
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
+  }
+
+ private:
+  static void Record(LogLevel level, const char* text, void* self) {
+    auto* capture = static_cast<LogCapture*>(self);
+    std::lock_guard<std::mutex> lock(capture->mutex_);
+    capture->lines_.emplace_back(level, text);
+  }
+
+  mutable std::mutex mutex_;
+  std::vector<Line> lines_;
+};
+
+}  // namespace testing
+}  // namespace firebase
+
+#endif  // FIREBASE_TESTING_LOG_CAPTURE_H_

@@ -1,0 +1,24 @@
+// The engine's texture registrar. The stand-in engine composes no textures; the
+// registrar exists so that plugins can obtain it.
+#ifndef FLUTTER_TEXTURE_REGISTRAR_H_
+#define FLUTTER_TEXTURE_REGISTRAR_H_
+
+#include <stdint.h>
+
+#include "flutter_export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct FlutterDesktopTextureRegistrar* FlutterDesktopTextureRegistrarRef;
+
+// Always fails (-1): no texture kinds are supported.
+FLUTTER_EXPORT int64_t FlutterDesktopTextureRegistrarRegisterExternalTexture(
+    FlutterDesktopTextureRegistrarRef texture_registrar, const void* texture_info);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
+
+#endif  // FLUTTER_TEXTURE_REGISTRAR_H_

@@ -1,0 +1,57 @@
+# Sourced by the scripts: a Wine prefix of our own and a display to draw on.
+
+keldan_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
+
+# keldan_prefix_init: creates $WINEPREFIX once (under a lock, so that parallel
+# tests wait for the one that creates it) and sets what our runs rely on: Wine
+# draws the window frames itself, so the X window is the outer window rectangle.
+keldan_prefix_init() {
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.keldan-ready" ]; then
+      wineboot -i >/dev/null 2>&1 9>&-
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 9>&-
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f >/dev/null 2>&1 9>&-
+      wineserver -w 9>&-
+      touch "$WINEPREFIX/.keldan-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+  # One wineserver kept alive between runs makes each start cheap.
+  wineserver -p60 9>&- >/dev/null 2>&1 || true
+}
+
+# keldan_display_start: starts Xvfb on a free display when there is no DISPLAY.
+# Sets KELDAN_XVFB_PID when it started one.
+keldan_display_start() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
+    KELDAN_XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$KELDAN_XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -e "/tmp/.X11-unix/X$n" ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+  done
+  echo "no free X display for Xvfb" >&2
+  return 1
+}
+
+keldan_display_stop() {
+  if [ -n "${KELDAN_XVFB_PID:-}" ]; then
+    kill "$KELDAN_XVFB_PID" 2>/dev/null || true
+    wait "$KELDAN_XVFB_PID" 2>/dev/null || true
+    unset KELDAN_XVFB_PID
+  fi
+}
