@@ -1,0 +1,5 @@
+if(WIN32)
+  add_library(firebase_core_plugin STATIC firebase_core_plugin_c_api_placeholder.cc)
+  target_include_directories(firebase_core_plugin PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(firebase_core_plugin PUBLIC flutter_windows_headers)
+endif()
