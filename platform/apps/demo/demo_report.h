@@ -1,0 +1,42 @@
+// The text that the demo application shows in its window: its title, the
+// arguments it got, and one block of lines per thing it did. Pure.
+#ifndef KELDAN_APPS_DEMO_DEMO_REPORT_H_
+#define KELDAN_APPS_DEMO_DEMO_REPORT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace demo_app {
+
+// An argument as readable text: printable UTF-8 as it is, control characters
+// and bytes that are not UTF-8 as \xNN, inside double quotes.
+std::string QuoteText(std::string_view text);
+
+// An API key with all but its last four characters hidden: "****" followed by
+// the last four characters; a key of four characters or fewer shows nothing of
+// itself. "(empty)" for the empty key.
+std::string MaskApiKey(std::string_view key);
+
+class DemoReport {
+ public:
+  explicit DemoReport(std::vector<std::string> arguments);
+
+  // Adds a block: a heading line and its lines, indented under it.
+  void AddBlock(std::string heading, std::vector<std::string> lines);
+
+  // The whole text, lines separated by '\n'.
+  std::string Text() const;
+
+ private:
+  struct Block {
+    std::string heading;
+    std::vector<std::string> lines;
+  };
+  std::vector<std::string> arguments_;
+  std::vector<Block> blocks_;
+};
+
+}  // namespace demo_app
+
+#endif  // KELDAN_APPS_DEMO_DEMO_REPORT_H_

@@ -1,0 +1,200 @@
+// The scenario application: a stand-in for compiled application code that
+// sends the platform messages listed in a scenario file, one at a time, and
+// records every reply in a replies file, so end-to-end tests can drive the host
+// over its channels. Exports FlutterAppMain; see scenario_script.h for the file
+// formats.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app_messenger.h"
+#include "flutter_app_host.h"
+#include "scenario_script.h"
+
+namespace scenario_app {
+namespace {
+
+constexpr uint32_t kReplyTimeoutMs = 10000;
+constexpr uint32_t kWaitFileLimitMs = 120000;
+constexpr uint32_t kPollMs = 50;
+
+std::wstring Utf8ToWide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                 static_cast<int>(text.size()), nullptr, 0);
+  if (size <= 0) return std::wstring();
+  std::wstring result(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                      result.data(), size);
+  return result;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* contents) {
+  std::wstring wide_path = Utf8ToWide(path);
+  if (wide_path.empty()) return false;
+  FILE* file = _wfopen(wide_path.c_str(), L"rb");
+  if (file == nullptr) return false;
+  std::string result;
+  char buffer[4096];
+  size_t count;
+  while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0) result.append(buffer, count);
+  bool ok = ferror(file) == 0;
+  fclose(file);
+  if (ok) *contents = std::move(result);
+  return ok;
+}
+
+bool FileExists(const std::string& path) {
+  std::wstring wide_path = Utf8ToWide(path);
+  return !wide_path.empty() && GetFileAttributesW(wide_path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The replies file, written line by line and flushed after every line so that
+// a killed run leaves what it got.
+class RepliesFile {
+ public:
+  RepliesFile() = default;
+  ~RepliesFile() {
+    if (file_ != nullptr) fclose(file_);
+  }
+  RepliesFile(const RepliesFile&) = delete;
+  RepliesFile& operator=(const RepliesFile&) = delete;
+
+  bool Open(const std::string& path) {
+    std::wstring wide_path = Utf8ToWide(path);
+    if (wide_path.empty()) return false;
+    file_ = _wfopen(wide_path.c_str(), L"wb");
+    return file_ != nullptr;
+  }
+
+  void WriteLine(const std::string& line) {
+    fwrite(line.data(), 1, line.size(), file_);
+    fputc('\n', file_);
+    fflush(file_);
+  }
+
+ private:
+  FILE* file_ = nullptr;
+};
+
+class ScenarioRunner {
+ public:
+  explicit ScenarioRunner(const FlutterAppHost* host) : app_(host) {}
+
+  void Run(int argc, const char* const* argv) {
+    ScenarioArguments arguments = ParseScenarioArguments(argc, argv);
+    if (arguments.replies_path.empty()) {
+      Render("Scenario: no --replies=PATH argument");
+      Finish(true);
+      return;
+    }
+    if (!replies_.Open(arguments.replies_path)) {
+      Render("Scenario: cannot write the replies file " + arguments.replies_path);
+      Finish(true);
+      return;
+    }
+    for (int i = 0; i < argc; ++i) replies_.WriteLine(ArgumentLine(argv[i] ? argv[i] : ""));
+
+    Scenario scenario;
+    std::string contents;
+    std::string error;
+    if (arguments.scenario_path.empty()) {
+      error = "no --scenario=PATH argument";
+    } else if (!ReadWholeFile(arguments.scenario_path, &contents)) {
+      error = "cannot read the scenario file " + arguments.scenario_path;
+    } else if (!ParseScenario(contents, &scenario, &error)) {
+      error = "bad scenario file " + arguments.scenario_path + ": " + error;
+    }
+    if (!error.empty()) {
+      replies_.WriteLine(ErrorLine(error));
+      Render("Scenario: " + error);
+      Finish(true);
+      return;
+    }
+
+    if (scenario.render_first_frame) {
+      Render("Scenario: " + std::to_string(scenario.RequestCount()) + " requests");
+    }
+    for (const ScenarioStep& step : scenario.steps) {
+      if (ShuttingDown(0)) {
+        replies_.WriteLine(ErrorLine("the engine shut down before the scenario ended"));
+        break;
+      }
+      if (!RunStep(step)) break;
+    }
+    Finish(scenario.close_when_done);
+  }
+
+ private:
+  // Gives false when the scenario cannot go on.
+  bool RunStep(const ScenarioStep& step) {
+    switch (step.kind) {
+      case ScenarioStep::Kind::kRequest:
+        return SendRequest(step);
+      case ScenarioStep::Kind::kWait:
+        return !ShuttingDown(step.wait_ms);
+      case ScenarioStep::Kind::kRender:
+        Render(step.text);
+        return true;
+      case ScenarioStep::Kind::kWaitFile:
+        for (uint32_t waited = 0; !FileExists(step.text); waited += kPollMs) {
+          if (waited >= kWaitFileLimitMs) {
+            replies_.WriteLine(ErrorLine("the file " + step.text + " never appeared"));
+            return false;
+          }
+          if (ShuttingDown(kPollMs)) return false;
+        }
+        return true;
+    }
+    return false;
+  }
+
+  bool SendRequest(const ScenarioStep& step) {
+    std::vector<uint8_t> reply;
+    switch (app_.Request(step.channel, step.message, kReplyTimeoutMs, &reply)) {
+      case keldan_apps::AppMessenger::Outcome::kReplied:
+        replies_.WriteLine(ReplyLine(step.channel, reply.data(), reply.size()));
+        return true;
+      case keldan_apps::AppMessenger::Outcome::kTimedOut:
+        replies_.WriteLine(TimeoutLine(step.channel));
+        return true;
+      case keldan_apps::AppMessenger::Outcome::kRefused:
+        break;
+    }
+    replies_.WriteLine(ErrorLine("the engine refused the message on " + step.channel));
+    return false;
+  }
+
+  void Render(const std::string& text) { app_.Render(text); }
+
+  bool ShuttingDown(uint32_t wait_ms) { return app_.ShuttingDown(wait_ms); }
+
+  // Asks the window to close when told to, then stays until the engine shuts
+  // down, as the engine expects of its application.
+  void Finish(bool close_window) {
+    if (close_window && !ShuttingDown(0)) app_.RequestClose();
+    app_.WaitForShutdown();
+  }
+
+  keldan_apps::AppMessenger app_;
+  RepliesFile replies_;
+};
+
+}  // namespace
+}  // namespace scenario_app
+
+extern "C" __declspec(dllexport) void FlutterAppMain(const FlutterAppHost* host,
+                                                     const char* entrypoint, int argc,
+                                                     const char* const* argv) {
+  (void)entrypoint;
+  if (host == nullptr || host->struct_size < sizeof(FlutterAppHost)) return;
+  // Nothing may leave the library as an exception; an out-of-memory failure
+  // ends the scenario where it happened.
+  try {
+    scenario_app::ScenarioRunner runner(host);
+    runner.Run(argc, argv);
+  } catch (...) {
+  }
+}

@@ -1,0 +1,207 @@
+// Parsing of scenario files and the text forms of the replies file.
+#include "scenario_script.h"
+
+#include <algorithm>
+
+namespace scenario_app {
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A decimal number without sign; false when empty, not all digits or above max.
+bool ParseMilliseconds(std::string_view text, uint32_t max, uint32_t* value) {
+  if (text.empty()) return false;
+  uint64_t result = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + static_cast<uint64_t>(c - '0');
+    if (result > max) return false;
+  }
+  *value = static_cast<uint32_t>(result);
+  return true;
+}
+
+// "\n" in a render directive stands for a line break; "\\" for a backslash.
+std::string UnescapeRenderText(std::string_view text) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+      result.push_back(text[i + 1] == 'n' ? '\n' : '\\');
+      ++i;
+    } else {
+      result.push_back(text[i]);
+    }
+  }
+  return result;
+}
+
+std::string LinePrefix(size_t line_number) { return "line " + std::to_string(line_number) + ": "; }
+
+// Parses one "@..." line into the scenario; false with a message otherwise.
+bool ParseDirective(std::string_view line, Scenario* scenario, std::string* message) {
+  size_t blank = line.find_first_of(" \t");
+  std::string_view name = line.substr(0, blank);
+  std::string_view operand =
+      blank == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(blank));
+  ScenarioStep step;
+  if (name == "@wait") {
+    if (!ParseMilliseconds(operand, kMaxWaitMs, &step.wait_ms)) {
+      *message = "@wait needs a number of milliseconds from 0 to " + std::to_string(kMaxWaitMs);
+      return false;
+    }
+    step.kind = ScenarioStep::Kind::kWait;
+  } else if (name == "@render") {
+    step.kind = ScenarioStep::Kind::kRender;
+    step.text = UnescapeRenderText(operand);
+  } else if (name == "@wait-file") {
+    if (operand.empty()) {
+      *message = "@wait-file needs a path";
+      return false;
+    }
+    step.kind = ScenarioStep::Kind::kWaitFile;
+    step.text = std::string(operand);
+  } else if (name == "@no-frame" || name == "@keep-open") {
+    if (!operand.empty()) {
+      *message = std::string(name) + " takes no operand";
+      return false;
+    }
+    if (name == "@no-frame") {
+      scenario->render_first_frame = false;
+    } else {
+      scenario->close_when_done = false;
+    }
+    return true;
+  } else {
+    *message = "unknown directive " + std::string(name);
+    return false;
+  }
+  scenario->steps.push_back(std::move(step));
+  return true;
+}
+
+}  // namespace
+
+size_t Scenario::RequestCount() const {
+  return static_cast<size_t>(std::count_if(steps.begin(), steps.end(), [](const ScenarioStep& s) {
+    return s.kind == ScenarioStep::Kind::kRequest;
+  }));
+}
+
+bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes) {
+  std::vector<uint8_t> result;
+  result.reserve(hex.size() / 2);
+  size_t i = 0;
+  while (i < hex.size()) {
+    if (IsBlank(hex[i])) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= hex.size()) return false;
+    int high = HexDigitValue(hex[i]);
+    int low = HexDigitValue(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    result.push_back(static_cast<uint8_t>(high * 16 + low));
+    i += 2;
+  }
+  *bytes = std::move(result);
+  return true;
+}
+
+std::string EncodeHex(const uint8_t* data, size_t size) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string result;
+  result.reserve(size * 2);
+  for (size_t i = 0; i < size; ++i) {
+    result.push_back(kDigits[data[i] >> 4]);
+    result.push_back(kDigits[data[i] & 0x0F]);
+  }
+  return result;
+}
+
+bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error) {
+  Scenario result;
+  size_t line_number = 0;
+  while (!text.empty()) {
+    ++line_number;
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line_number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+
+    if (TrimBlanks(line).empty() || line.front() == '#') continue;
+    std::string message;
+    if (line.front() == '@') {
+      if (!ParseDirective(TrimBlanks(line), &result, &message)) {
+        *error = LinePrefix(line_number) + message;
+        return false;
+      }
+      continue;
+    }
+    size_t space = line.find(' ');
+    ScenarioStep step;
+    step.kind = ScenarioStep::Kind::kRequest;
+    step.channel = std::string(line.substr(0, space));
+    std::string_view hex =
+        space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    if (step.channel.empty()) {
+      *error = LinePrefix(line_number) + "a request needs a channel name before the space";
+      return false;
+    }
+    if (!DecodeHex(hex, &step.message)) {
+      *error = LinePrefix(line_number) + "bad hexadecimal message on channel " + step.channel;
+      return false;
+    }
+    result.steps.push_back(std::move(step));
+  }
+  *scenario = std::move(result);
+  return true;
+}
+
+ScenarioArguments ParseScenarioArguments(int argc, const char* const* argv) {
+  static constexpr std::string_view kScenario = "--scenario=";
+  static constexpr std::string_view kReplies = "--replies=";
+  ScenarioArguments result;
+  for (int i = 0; argv != nullptr && i < argc; ++i) {
+    if (argv[i] == nullptr) continue;
+    std::string_view argument(argv[i]);
+    if (argument.substr(0, kScenario.size()) == kScenario) {
+      result.scenario_path = std::string(argument.substr(kScenario.size()));
+    } else if (argument.substr(0, kReplies.size()) == kReplies) {
+      result.replies_path = std::string(argument.substr(kReplies.size()));
+    }
+  }
+  return result;
+}
+
+std::string ArgumentLine(std::string_view argument) { return "ARG " + EncodeHex(argument); }
+
+std::string ReplyLine(std::string_view channel, const uint8_t* data, size_t size) {
+  std::string line(channel);
+  line += ' ';
+  line += size == 0 ? std::string("EMPTY") : EncodeHex(data, size);
+  return line;
+}
+
+std::string TimeoutLine(std::string_view channel) { return std::string(channel) + " TIMEOUT"; }
+
+std::string ErrorLine(std::string_view text) {
+  std::string line = "ERROR ";
+  for (char c : text) line.push_back(c == '\n' || c == '\r' ? ' ' : c);
+  return line;
+}
+
+}  // namespace scenario_app

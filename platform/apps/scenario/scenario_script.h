@@ -1,0 +1,81 @@
+// The scenario application's script: the text file that lists the platform
+// messages to send, and the hexadecimal forms of its replies file. Pure: no
+// operating system calls, so it also builds and is tested natively.
+#ifndef KELDAN_APPS_SCENARIO_SCENARIO_SCRIPT_H_
+#define KELDAN_APPS_SCENARIO_SCENARIO_SCRIPT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scenario_app {
+
+// One step of a scenario, run in file order.
+struct ScenarioStep {
+  enum class Kind {
+    kRequest,   // send `message` on `channel`, wait for its reply
+    kWait,      // sleep `wait_ms`
+    kRender,    // submit a frame that shows `text`
+    kWaitFile,  // wait until the file at `text` (a Windows path) exists
+  };
+  Kind kind = Kind::kRequest;
+  std::string channel;
+  std::vector<uint8_t> message;
+  uint32_t wait_ms = 0;
+  std::string text;
+};
+
+struct Scenario {
+  std::vector<ScenarioStep> steps;
+  // "@no-frame": the first frame is never rendered, so the window stays hidden.
+  bool render_first_frame = true;
+  // "@keep-open": the window is not asked to close after the last step.
+  bool close_when_done = true;
+
+  size_t RequestCount() const;
+};
+
+// Longest "@wait" accepted, in milliseconds.
+constexpr uint32_t kMaxWaitMs = 600000;
+
+// Parses a scenario file. One entry per line:
+//   CHANNEL HEX        a request (HEX may be empty and may hold blanks between bytes)
+//   @wait N            sleep N milliseconds
+//   @render TEXT       submit a frame that shows TEXT ("\n" stands for a line break)
+//   @wait-file PATH    wait until PATH exists
+//   @no-frame          render no first frame (anywhere in the file)
+//   @keep-open         leave the window open at the end (anywhere in the file)
+// Blank lines and lines starting with '#' are skipped; a trailing '\r' is
+// dropped. Gives false and a message "line N: ..." for the first bad line.
+bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error);
+
+// Hex digits (either case) to bytes; blanks and tabs between digit pairs are
+// allowed. False for any other character or an odd number of digits.
+bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes);
+
+// Bytes to lowercase hex digits without separators.
+std::string EncodeHex(const uint8_t* data, size_t size);
+inline std::string EncodeHex(std::string_view bytes) {
+  return EncodeHex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// The paths given by "--scenario=PATH" and "--replies=PATH"; empty when absent.
+// Other arguments are ignored; a repeated option takes its last value.
+struct ScenarioArguments {
+  std::string scenario_path;
+  std::string replies_path;
+};
+ScenarioArguments ParseScenarioArguments(int argc, const char* const* argv);
+
+// Lines of the replies file, each without its line end.
+std::string ArgumentLine(std::string_view argument);  // "ARG <hex>"
+// "<channel> <hex>", or "<channel> EMPTY" for an empty reply.
+std::string ReplyLine(std::string_view channel, const uint8_t* data, size_t size);
+std::string TimeoutLine(std::string_view channel);    // "<channel> TIMEOUT"
+std::string ErrorLine(std::string_view text);         // "ERROR <text>"
+
+}  // namespace scenario_app
+
+#endif  // KELDAN_APPS_SCENARIO_SCENARIO_SCRIPT_H_

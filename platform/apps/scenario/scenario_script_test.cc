@@ -1,0 +1,115 @@
+#include "scenario_script.h"
+
+#include <gtest/gtest.h>
+
+namespace scenario_app {
+namespace {
+
+using Kind = ScenarioStep::Kind;
+
+TEST(ScenarioParse, ReadsRequestsAndDirectivesInFileOrder) {
+  Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(ParseScenario("# comment\r\n"
+                            "\n"
+                            "keldan/probe 7669 7369626c65\r\n"
+                            "empty.channel \n"
+                            "bare.channel\n"
+                            "@wait 250\n"
+                            "   \t\n"
+                            "@render two\\nlines \\\\ here\n"
+                            "@wait-file Z:\\tmp\\go on\n"
+                            "upper 0A0b\n",
+                            &scenario, &error))
+      << error;
+  ASSERT_EQ(scenario.steps.size(), 7u);
+  EXPECT_EQ(scenario.RequestCount(), 4u);
+  EXPECT_EQ(scenario.steps[0].kind, Kind::kRequest);
+  EXPECT_EQ(scenario.steps[0].channel, "keldan/probe");
+  EXPECT_EQ(scenario.steps[0].message, (std::vector<uint8_t>{'v', 'i', 's', 'i', 'b', 'l', 'e'}));
+  EXPECT_EQ(scenario.steps[1].channel, "empty.channel");
+  EXPECT_TRUE(scenario.steps[1].message.empty());
+  EXPECT_EQ(scenario.steps[2].channel, "bare.channel");
+  EXPECT_TRUE(scenario.steps[2].message.empty());
+  EXPECT_EQ(scenario.steps[3].kind, Kind::kWait);
+  EXPECT_EQ(scenario.steps[3].wait_ms, 250u);
+  EXPECT_EQ(scenario.steps[4].kind, Kind::kRender);
+  EXPECT_EQ(scenario.steps[4].text, "two\nlines \\ here");
+  EXPECT_EQ(scenario.steps[5].kind, Kind::kWaitFile);
+  EXPECT_EQ(scenario.steps[5].text, "Z:\\tmp\\go on");
+  EXPECT_EQ(scenario.steps[6].message, (std::vector<uint8_t>{0x0A, 0x0B}));
+  EXPECT_TRUE(scenario.render_first_frame);
+  EXPECT_TRUE(scenario.close_when_done);
+}
+
+TEST(ScenarioParse, FlagDirectivesApplyWhereverTheyStand) {
+  Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(ParseScenario("\xEF\xBB\xBF@keep-open\na 00\n@no-frame", &scenario, &error)) << error;
+  EXPECT_FALSE(scenario.render_first_frame);
+  EXPECT_FALSE(scenario.close_when_done);
+  EXPECT_EQ(scenario.steps.size(), 1u);
+}
+
+TEST(ScenarioParse, BadLinesAreRejectedWithTheirLineNumber) {
+  const struct {
+    const char* label;
+    const char* text;
+    const char* error;
+  } kCases[] = {
+      {"odd digit count", "ok 00\nch 0", "line 2: bad hexadecimal message on channel ch"},
+      {"non-hex digit", "ch 0g", "line 1: bad hexadecimal message on channel ch"},
+      {"split byte", "ch 0 0", "line 1: bad hexadecimal message on channel ch"},
+      {"no channel", " 00", "line 1: a request needs a channel name before the space"},
+      {"wait without number", "@wait", "line 1: @wait needs a number of milliseconds from 0 to 600000"},
+      {"wait not a number", "@wait 1s", "line 1: @wait needs a number of milliseconds from 0 to 600000"},
+      {"wait too long", "@wait 600001", "line 1: @wait needs a number of milliseconds from 0 to 600000"},
+      {"wait huge", "@wait 99999999999999999999", "line 1: @wait needs a number of milliseconds from 0 to 600000"},
+      {"wait-file without path", "@wait-file  ", "line 1: @wait-file needs a path"},
+      {"flag with operand", "@no-frame yes", "line 1: @no-frame takes no operand"},
+      {"unknown directive", "\n\n@sleep 1", "line 3: unknown directive @sleep"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Scenario scenario;
+    scenario.steps.resize(3);
+    std::string error;
+    EXPECT_FALSE(ParseScenario(c.text, &scenario, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(scenario.steps.size(), 3u) << "a failed parse leaves the scenario alone";
+  }
+}
+
+TEST(ScenarioHex, RoundTripsEveryByteValue) {
+  std::vector<uint8_t> all(256);
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
+  std::string hex = EncodeHex(all.data(), all.size());
+  EXPECT_EQ(hex.substr(0, 8), "00010203");
+  EXPECT_EQ(hex.substr(hex.size() - 4), "feff");
+  std::vector<uint8_t> decoded;
+  ASSERT_TRUE(DecodeHex(hex, &decoded));
+  EXPECT_EQ(decoded, all);
+}
+
+TEST(ScenarioArguments, TakesTheTwoPathsAndIgnoresTheRest) {
+  const char* argv[] = {"--scenario=Z:\\a b\\s.txt", "plain", "--replies=", "--replies=C:\\r.txt",
+                        "--scenario", nullptr};
+  ScenarioArguments arguments = ParseScenarioArguments(6, argv);
+  EXPECT_EQ(arguments.scenario_path, "Z:\\a b\\s.txt");
+  EXPECT_EQ(arguments.replies_path, "C:\\r.txt");
+  EXPECT_TRUE(ParseScenarioArguments(0, nullptr).scenario_path.empty());
+}
+
+TEST(ScenarioReplies, LinesHaveTheirFixedForms) {
+  const uint8_t reply[] = {0x0C, 0x01, 0x00};
+  EXPECT_EQ(ArgumentLine("a b"), "ARG 612062");
+  EXPECT_EQ(ArgumentLine(""), "ARG ");
+  EXPECT_EQ(ArgumentLine(std::string_view("\xC3\xBC\0", 3)), "ARG c3bc00");
+  EXPECT_EQ(ReplyLine("ch", reply, 3), "ch 0c0100");
+  EXPECT_EQ(ReplyLine("ch", nullptr, 0), "ch EMPTY");
+  EXPECT_EQ(TimeoutLine("ch"), "ch TIMEOUT");
+  EXPECT_EQ(ErrorLine("two\r\nlines"), "ERROR two  lines");
+}
+
+}  // namespace
+}  // namespace scenario_app
