@@ -1,0 +1,83 @@
+// Byte streams that a codec serializer reads a message from and writes one to,
+// and the two that work on memory buffers.
+#ifndef FLUTTER_BYTE_STREAMS_H_
+#define FLUTTER_BYTE_STREAMS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace flutter {
+
+// Reads one message. Every read throws CodecError (encodable_value.h) rather
+// than go past the end, and leaves the stream where it was.
+class ByteStreamReader {
+ public:
+  virtual ~ByteStreamReader() = default;
+
+  virtual uint8_t ReadByte() = 0;
+  // Reads exactly length bytes into buffer.
+  virtual void ReadBytes(uint8_t* buffer, size_t length) = 0;
+  // Skips the padding that brings the offset from the start of the message to a
+  // multiple of alignment, whatever the padding bytes hold.
+  virtual void ReadAlignment(uint8_t alignment) = 0;
+  // The bytes left to read; a reader checks sizes against it before it trusts them.
+  virtual size_t BytesRemaining() const = 0;
+
+  // How many values are being read inside each other right now. The serializer
+  // keeps the count and refuses to go deeper than it allows.
+  size_t nesting_depth() const { return nesting_depth_; }
+  void set_nesting_depth(size_t depth) { nesting_depth_ = depth; }
+
+ private:
+  size_t nesting_depth_ = 0;
+};
+
+// Writes one message.
+class ByteStreamWriter {
+ public:
+  virtual ~ByteStreamWriter() = default;
+
+  virtual void WriteByte(uint8_t byte) = 0;
+  virtual void WriteBytes(const uint8_t* bytes, size_t length) = 0;
+  // Writes zero bytes until the offset from the start of the message is a
+  // multiple of alignment.
+  virtual void WriteAlignment(uint8_t alignment) = 0;
+};
+
+// Reads from a buffer that the caller keeps alive while the reader is used.
+class ByteBufferStreamReader : public ByteStreamReader {
+ public:
+  ByteBufferStreamReader(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+
+  uint8_t ReadByte() override;
+  void ReadBytes(uint8_t* buffer, size_t length) override;
+  void ReadAlignment(uint8_t alignment) override;
+  size_t BytesRemaining() const override { return size_ - offset_; }
+
+  // The offset of the next byte from the start of the message.
+  size_t offset() const { return offset_; }
+
+ private:
+  const uint8_t* bytes_;
+  size_t size_;
+  size_t offset_ = 0;
+};
+
+// Appends to a vector that the caller owns; the message starts at the vector's
+// first byte, so alignment counts from there.
+class ByteBufferStreamWriter : public ByteStreamWriter {
+ public:
+  explicit ByteBufferStreamWriter(std::vector<uint8_t>* buffer) : buffer_(buffer) {}
+
+  void WriteByte(uint8_t byte) override { buffer_->push_back(byte); }
+  void WriteBytes(const uint8_t* bytes, size_t length) override;
+  void WriteAlignment(uint8_t alignment) override;
+
+ private:
+  std::vector<uint8_t>* buffer_;
+};
+
+}  // namespace flutter
+
+#endif  // FLUTTER_BYTE_STREAMS_H_

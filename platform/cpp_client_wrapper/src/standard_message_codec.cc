@@ -1,0 +1,47 @@
+// The standard message codec and its per-serializer instances.
+#include "flutter/standard_message_codec.h"
+
+#include <map>
+#include <mutex>
+
+namespace flutter {
+
+const StandardMessageCodec& StandardMessageCodec::GetInstance(
+    const StandardCodecSerializer* serializer) {
+  if (serializer == nullptr) serializer = &StandardCodecSerializer::GetInstance();
+  // Codecs are never destroyed: callers keep references for the whole run.
+  static std::mutex* mutex = new std::mutex;
+  static auto* codecs = new std::map<const StandardCodecSerializer*, StandardMessageCodec*>;
+  std::lock_guard<std::mutex> lock(*mutex);
+  StandardMessageCodec*& codec = (*codecs)[serializer];
+  if (codec == nullptr) codec = new StandardMessageCodec(serializer);
+  return *codec;
+}
+
+std::unique_ptr<EncodableValue> StandardMessageCodec::DecodeMessageInternal(
+    const uint8_t* binary_message, size_t message_size) const {
+  if (message_size == 0) return std::make_unique<EncodableValue>();
+  if (binary_message == nullptr) return nullptr;
+  try {
+    ByteBufferStreamReader stream(binary_message, message_size);
+    return std::make_unique<EncodableValue>(serializer_->ReadValue(&stream));
+  } catch (...) {
+    // Malformed bytes, a rejected record body, or memory running out: the
+    // message cannot be read, and the caller answers that.
+    return nullptr;
+  }
+}
+
+std::unique_ptr<std::vector<uint8_t>> StandardMessageCodec::EncodeMessageInternal(
+    const EncodableValue& message) const {
+  try {
+    auto bytes = std::make_unique<std::vector<uint8_t>>();
+    ByteBufferStreamWriter stream(bytes.get());
+    serializer_->WriteValue(message, &stream);
+    return bytes;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace flutter

@@ -1,0 +1,105 @@
+#include "firebase/app.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <new>
+
+#include "app_description.h"
+#include "date_provider.h"
+#include "firebase/library_registry.h"
+#include "firebase/log.h"
+#include "heartbeat_controller.h"
+#include "options_file.h"
+
+namespace firebase {
+
+const char kDefaultAppName[] = "__FIRAPP_DEFAULT";
+
+namespace {
+
+constexpr char kSdkDescription[] = "Firebase C++ 12.7.0";
+
+// Guarded by AppRegistryMutex(). Made on first use and never freed: the apps,
+// their heartbeat controllers and those controllers' worker threads must not be
+// destroyed by static destructors at process exit.
+struct AppRegistry {
+  std::map<std::string, App*> apps;  // byte order of names
+  App* default_app = nullptr;
+};
+
+AppRegistry& Registry() {
+  static auto* registry = new AppRegistry;
+  return *registry;
+}
+
+uint32_t AppIdentifier(const App* app) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(app));
+}
+
+}  // namespace
+
+App::App(const std::string& name, const AppOptionSet& options)
+    : name_(name), options_(options), date_provider_(new heartbeat::DateProviderImpl) {}
+
+App::~App() = default;
+
+const heartbeat::DateProvider& App::date_provider() const { return *date_provider_; }
+
+App* OpenApp(const AppOptionSet& options, const std::string& name) {
+  std::lock_guard<std::recursive_mutex> lock(AppRegistryMutex());
+  AppRegistry& registry = Registry();
+  auto existing = registry.apps.find(name);
+  if (existing != registry.apps.end()) {
+    LogError("App %s already created, options will not be applied.", name.c_str());
+    return existing->second;
+  }
+  LogDebug("Creating Firebase App %s for %s", name.c_str(), kSdkDescription);
+
+  try {
+    AppOptionSet completed = options;
+    if (completed.app_id.empty() || completed.api_key.empty() ||
+        completed.project_id.empty()) {
+      if (!FillMissingRequiredOptions(&completed)) return nullptr;
+    }
+
+    RecordBuiltInLibraries();
+    App* app = new App(name, completed);
+    registry.apps.emplace(name, app);
+    LogDebug("%s", DescribeAddedApp(name, completed, AppIdentifier(app)).c_str());
+    if (name == kDefaultAppName) registry.default_app = app;
+
+    app->heartbeat_controller_ = std::make_shared<heartbeat::HeartbeatController>(
+        completed.client_package + "." + name, app->logger(), app->date_provider());
+    app->heartbeat_controller_->RecordHeartbeat();
+    return app;
+  } catch (const std::bad_alloc&) {
+    LogError("App %s could not be created: out of memory.", name.c_str());
+  } catch (...) {
+    LogError("App %s could not be fully created.", name.c_str());
+  }
+  // An app registered before the failure stays usable, only without heartbeat.
+  auto made = registry.apps.find(name);
+  return made != registry.apps.end() ? made->second : nullptr;
+}
+
+App* GetApp(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> lock(AppRegistryMutex());
+  const AppRegistry& registry = Registry();
+  auto it = registry.apps.find(name);
+  return it != registry.apps.end() ? it->second : nullptr;
+}
+
+std::vector<App*> ListApps() {
+  std::lock_guard<std::recursive_mutex> lock(AppRegistryMutex());
+  const AppRegistry& registry = Registry();
+  std::vector<App*> apps;
+  apps.reserve(registry.apps.size());
+  for (const auto& entry : registry.apps) {
+    if (entry.second != registry.default_app) apps.push_back(entry.second);
+  }
+  if (registry.default_app != nullptr) apps.push_back(registry.default_app);
+  return apps;
+}
+
+}  // namespace firebase

@@ -1,0 +1,46 @@
+#include "app_description.h"
+
+#include <cstdio>
+
+namespace firebase {
+namespace {
+
+constexpr size_t kVisibleKeyBytes = 4;
+
+bool IsUtf8Continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::string MaskApiKey(const std::string& api_key) {
+  if (api_key.size() <= kVisibleKeyBytes) return std::string(api_key.size(), '*');
+  size_t visible_from = api_key.size() - kVisibleKeyBytes;
+  while (visible_from < api_key.size() && IsUtf8Continuation(api_key[visible_from])) {
+    ++visible_from;
+  }
+  return std::string(visible_from, '*') + api_key.substr(visible_from);
+}
+
+std::string DescribeAddedApp(const std::string& name, const AppOptionSet& options,
+                             uint32_t app_id) {
+  const std::string masked_key = MaskApiKey(options.api_key);
+  static const char kFormat[] =
+      "Added app name=%s: options, api_key=%s, app_id=%s, database_url=%s, "
+      "messaging_sender_id=%s, storage_bucket=%s, project_id=%s (0x%08x)";
+  const int length = std::snprintf(
+      nullptr, 0, kFormat, name.c_str(), masked_key.c_str(), options.app_id.c_str(),
+      options.database_url.c_str(), options.messaging_sender_id.c_str(),
+      options.storage_bucket.c_str(), options.project_id.c_str(),
+      static_cast<unsigned>(app_id));
+  if (length <= 0) return std::string();
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(&text[0], text.size(), kFormat, name.c_str(), masked_key.c_str(),
+                options.app_id.c_str(), options.database_url.c_str(),
+                options.messaging_sender_id.c_str(), options.storage_bucket.c_str(),
+                options.project_id.c_str(), static_cast<unsigned>(app_id));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+}  // namespace firebase

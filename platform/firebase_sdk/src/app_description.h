@@ -1,0 +1,26 @@
+// The texts that OpenApp logs about a new app, built apart from the log so that
+// they can be checked (the log drops DEBUG-level messages before any sink).
+#ifndef FIREBASE_SRC_APP_DESCRIPTION_H_
+#define FIREBASE_SRC_APP_DESCRIPTION_H_
+
+#include <cstdint>
+#include <string>
+
+#include "firebase/app_options.h"
+
+namespace firebase {
+
+// The key with every byte but the last four replaced by '*'; a key of four
+// bytes or fewer is masked whole. A UTF-8 character is never split: when the
+// last four bytes start inside one, its remaining bytes are masked as well.
+std::string MaskApiKey(const std::string& api_key);
+
+// "Added app name=..., options, ..." for the app of that name, options and
+// identifier, with the API key masked. Names and option values are inserted as
+// they are, never read as a format.
+std::string DescribeAddedApp(const std::string& name, const AppOptionSet& options,
+                             uint32_t app_id);
+
+}  // namespace firebase
+
+#endif  // FIREBASE_SRC_APP_DESCRIPTION_H_

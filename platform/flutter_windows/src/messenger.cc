@@ -1,0 +1,16 @@
+#include "messenger.h"
+
+namespace embedding {
+
+void Messenger::Release() {
+  if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    delete this;
+  }
+}
+
+void Messenger::Detach() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  engine_ = nullptr;
+}
+
+}  // namespace embedding

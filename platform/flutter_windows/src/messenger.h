@@ -1,0 +1,47 @@
+// The engine's binary messenger object: reference-counted, with a lock that
+// callers hold to keep the engine from tearing down under them. It outlives the
+// engine when a caller still holds a reference; it then reports itself
+// unavailable and every call through it does nothing.
+#ifndef FLUTTER_WINDOWS_SRC_MESSENGER_H_
+#define FLUTTER_WINDOWS_SRC_MESSENGER_H_
+
+#include <atomic>
+#include <mutex>
+
+namespace embedding {
+
+class Engine;
+
+class Messenger {
+ public:
+  // Starts with one reference, the engine's.
+  explicit Messenger(Engine* engine) : engine_(engine) {}
+  Messenger(const Messenger&) = delete;
+  Messenger& operator=(const Messenger&) = delete;
+
+  void AddRef() { references_.fetch_add(1, std::memory_order_relaxed); }
+  // Deletes the messenger when the last reference goes.
+  void Release();
+
+  // Recursive: the holder may call any messenger function while it holds it.
+  void Lock() { mutex_.lock(); }
+  void Unlock() { mutex_.unlock(); }
+
+  // The engine, or null once it has torn down. Call under the lock and use the
+  // engine only while holding it.
+  Engine* engine() const { return engine_; }
+
+  // Called by the engine's teardown: from then on the messenger is unavailable.
+  void Detach();
+
+ private:
+  ~Messenger() = default;
+
+  std::atomic<int> references_{1};
+  std::recursive_mutex mutex_;
+  Engine* engine_;  // guarded by mutex_
+};
+
+}  // namespace embedding
+
+#endif  // FLUTTER_WINDOWS_SRC_MESSENGER_H_

@@ -1,0 +1,46 @@
+// Entry point of keldan.exe: prepares the process, opens the Flutter window
+// and runs the message loop until that window is gone.
+#include <flutter/engine_project.h>
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flutter_window.h"
+#include "utils.h"
+#include "win32_window.h"
+
+int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous_instance*/,
+                      wchar_t* /*command_line*/, int /*show_command*/) {
+  // Output goes to the console of a parent process; a process started under a
+  // debugger without one gets a console of its own.
+  if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::IsDebuggerPresent()) {
+    OpenDebugConsole();
+  }
+
+  // For the plugins that use COM on the main thread.
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+  flutter::EngineProject project(L"data");
+  std::vector<std::string> arguments = CollectProgramArguments();
+  project.set_dart_entrypoint_arguments(std::move(arguments));
+
+  int exit_code = 1;
+  {
+    FlutterWindow window(project);
+    if (window.Open(L"Keldan", LogicalPoint{10, 10}, LogicalSize{1280, 800})) {
+      window.SetExitOnClose(true);
+      MSG message;
+      // GetMessageW gives -1 on failure; that ends the loop too rather than
+      // spinning on an error.
+      while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+      }
+      ::CoUninitialize();
+      exit_code = 0;
+    }
+  }
+  return exit_code;
+}

@@ -1,0 +1,227 @@
+// Top-level window: class registration, creation at the monitor's DPI, message
+// routing and the theme-following title bar.
+#include "win32_window.h"
+
+#include <dwmapi.h>
+#include <flutter_windows.h>
+
+#include <optional>
+
+#include "window_policy.h"
+
+namespace {
+
+constexpr const wchar_t kWindowClassName[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
+
+// Icon group resource of the executable.
+constexpr int kAppIconResource = 101;
+
+constexpr const wchar_t kThemeSettingKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr const wchar_t kThemeSettingValue[] = L"AppsUseLightTheme";
+
+// DWMWA_USE_IMMERSIVE_DARK_MODE; older SDK headers lack the name.
+constexpr DWORD kDarkModeAttribute = 20;
+
+// Live Win32Window objects. Main thread only.
+int32_t g_live_window_objects = 0;
+
+// Lets the system scale the non-client area (title bar, borders) with the DPI
+// where it offers the function; it is looked up by name because older systems
+// do not have it.
+void EnableNonClientDpiScaling(HWND window) {
+  HMODULE user32 = ::LoadLibraryA("User32.dll");
+  if (user32 == nullptr) {
+    return;
+  }
+  using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
+  FARPROC found = ::GetProcAddress(user32, "EnableNonClientDpiScaling");
+  if (found != nullptr) {
+    auto enable = reinterpret_cast<EnableNonClientDpiScalingFn>(reinterpret_cast<void*>(found));
+    enable(window);
+  }
+  ::FreeLibrary(user32);
+}
+
+}  // namespace
+
+SharedWindowClass& SharedWindowClass::Get() {
+  // Deliberately never freed: windows may still be torn down during exit.
+  static SharedWindowClass* instance = new SharedWindowClass();
+  return *instance;
+}
+
+const wchar_t* SharedWindowClass::EnsureRegistered() {
+  if (!registered_) {
+    HINSTANCE module = ::GetModuleHandleW(nullptr);
+    WNDCLASSW window_class{};
+    window_class.style = CS_HREDRAW | CS_VREDRAW;
+    window_class.lpfnWndProc = Win32Window::RouteWindowMessage;
+    window_class.cbClsExtra = 0;
+    window_class.cbWndExtra = 0;
+    window_class.hInstance = module;
+    window_class.hIcon = ::LoadIconW(module, MAKEINTRESOURCEW(kAppIconResource));
+    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = nullptr;
+    window_class.lpszMenuName = nullptr;
+    window_class.lpszClassName = kWindowClassName;
+    // A failed registration shows up as a failed CreateWindowExW.
+    ::RegisterClassW(&window_class);
+    registered_ = true;
+  }
+  return kWindowClassName;
+}
+
+void SharedWindowClass::Unregister() {
+  ::UnregisterClassW(kWindowClassName, nullptr);
+  registered_ = false;
+}
+
+Win32Window::Win32Window() { ++g_live_window_objects; }
+
+Win32Window::~Win32Window() {
+  --g_live_window_objects;
+  Dispose();
+}
+
+bool Win32Window::Open(const std::wstring& title, const LogicalPoint& origin,
+                       const LogicalSize& size) {
+  Dispose();
+
+  const wchar_t* class_name = SharedWindowClass::Get().EnsureRegistered();
+
+  // The monitor is chosen by the unscaled origin.
+  const POINT target_point{static_cast<LONG>(origin.x), static_cast<LONG>(origin.y)};
+  HMONITOR monitor = ::MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
+  const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
+  const double scale_factor = ScaleFactorForDpi(dpi);
+
+  // The object is the creation parameter: RouteWindowMessage binds it and sets
+  // hwnd_ at WM_NCCREATE, so the returned handle is only checked.
+  HWND window = ::CreateWindowExW(
+      0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, ScaleLogicalValue(origin.x, scale_factor),
+      ScaleLogicalValue(origin.y, scale_factor), ScaleLogicalValue(size.width, scale_factor),
+      ScaleLogicalValue(size.height, scale_factor), nullptr, nullptr, ::GetModuleHandleW(nullptr),
+      this);
+  if (window == nullptr) {
+    return false;
+  }
+
+  ApplySystemTheme(window);
+
+  return OnWindowCreated();
+}
+
+bool Win32Window::MakeVisible() { return ::ShowWindow(hwnd_, SW_SHOWNORMAL) != 0; }
+
+void Win32Window::Dispose() {
+  OnWindowDestroying();
+
+  if (hwnd_ != nullptr) {
+    // Sends WM_DESTROY at once, whose handling clears hwnd_ and re-enters
+    // Dispose; the window is not destroyed twice.
+    ::DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+  }
+  if (g_live_window_objects == 0) {
+    SharedWindowClass::Get().Unregister();
+  }
+}
+
+void Win32Window::AttachContent(HWND content) {
+  content_hwnd_ = content;
+  ::SetParent(content, hwnd_);
+  RECT frame = ClientBounds();
+  ::MoveWindow(content, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+               TRUE);
+  ::SetFocus(content);
+}
+
+void Win32Window::SetExitOnClose(bool exit_on_close) { exit_on_close_ = exit_on_close; }
+
+RECT Win32Window::ClientBounds() {
+  RECT frame{};
+  ::GetClientRect(hwnd_, &frame);
+  return frame;
+}
+
+LRESULT CALLBACK Win32Window::RouteWindowMessage(HWND window, UINT message, WPARAM wparam,
+                                                 LPARAM lparam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* create_struct = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    auto* owner = static_cast<Win32Window*>(create_struct->lpCreateParams);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+    EnableNonClientDpiScaling(window);
+    // A window of this class created by anyone but Open has no owner.
+    if (owner != nullptr) {
+      owner->hwnd_ = window;
+    }
+    return ::DefWindowProcW(window, message, wparam, lparam);
+  }
+  // Messages sent before WM_NCCREATE (WM_GETMINMAXINFO) find no owner yet.
+  auto* owner = reinterpret_cast<Win32Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (owner != nullptr) {
+    return owner->HandleWindowMessage(window, message, wparam, lparam);
+  }
+  return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+void Win32Window::ApplySystemTheme(HWND window) {
+  DWORD apps_use_light_theme = 0;
+  DWORD size = sizeof(apps_use_light_theme);
+  const LSTATUS status =
+      ::RegGetValueW(HKEY_CURRENT_USER, kThemeSettingKey, kThemeSettingValue, RRF_RT_REG_DWORD,
+                     nullptr, &apps_use_light_theme, &size);
+  const std::optional<bool> dark = DarkTitleBarForThemeSetting(status, apps_use_light_theme);
+  if (!dark.has_value()) {
+    return;
+  }
+  BOOL use_dark_mode = *dark ? TRUE : FALSE;
+  ::DwmSetWindowAttribute(window, kDarkModeAttribute, &use_dark_mode, sizeof(use_dark_mode));
+}
+
+LRESULT Win32Window::HandleWindowMessage(HWND window, UINT message, WPARAM wparam,
+                                         LPARAM lparam) noexcept {
+  switch (message) {
+    case WM_DESTROY:
+      hwnd_ = nullptr;
+      // The child went with the window; never move a stale handle later.
+      content_hwnd_ = nullptr;
+      Dispose();
+      if (exit_on_close_) {
+        ::PostQuitMessage(0);
+      }
+      return 0;
+
+    case WM_SIZE: {
+      if (content_hwnd_ != nullptr) {
+        RECT frame = ClientBounds();
+        ::MoveWindow(content_hwnd_, frame.left, frame.top, frame.right - frame.left,
+                     frame.bottom - frame.top, TRUE);
+      }
+      return 0;
+    }
+
+    case WM_ACTIVATE:
+      // Activation focuses the content, not the frame.
+      if (content_hwnd_ != nullptr) {
+        ::SetFocus(content_hwnd_);
+      }
+      return 0;
+
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      if (suggested != nullptr) {
+        ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    }
+
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+      ApplySystemTheme(window);
+      return 0;
+  }
+  return ::DefWindowProcW(window, message, wparam, lparam);
+}

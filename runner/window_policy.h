@@ -1,0 +1,27 @@
+// The decisions the top-level window takes from system settings, kept free of
+// operating-system calls: scaling its logical placement to a monitor's DPI and
+// choosing the title-bar theme from the user's app theme setting.
+#ifndef RUNNER_WINDOW_POLICY_H_
+#define RUNNER_WINDOW_POLICY_H_
+
+#include <cstdint>
+#include <optional>
+
+// The DPI at which one logical pixel is one physical pixel.
+inline constexpr uint32_t kDefaultDpi = 96;
+
+// The scale factor of a monitor: its DPI divided by 96, in double precision.
+double ScaleFactorForDpi(uint32_t dpi);
+
+// One logical coordinate or extent scaled to physical pixels: the value times
+// the factor, truncated toward zero. Results beyond the 32-bit range are
+// clamped to it.
+int32_t ScaleLogicalValue(int32_t value, double scale_factor);
+
+// The dark-title-bar decision from reading "AppsUseLightTheme": nothing to
+// change when the read did not succeed (read_status is not 0, for instance
+// when the value is missing or of another type); otherwise dark (true) for 0
+// and light (false) for any other value.
+std::optional<bool> DarkTitleBarForThemeSetting(long read_status, uint32_t apps_use_light_theme);
+
+#endif  // RUNNER_WINDOW_POLICY_H_
