@@ -29,7 +29,7 @@ int32_t g_live_window_objects = 0;
 // Lets the system scale the non-client area (title bar, borders) with the DPI
 // where it offers the function; it is looked up by name because older systems
 // do not have it.
-void EnableNonClientDpiScaling(HWND window) {
+void EnableNonClientDpiScalingIfOffered(HWND window) {
   HMODULE user32 = ::LoadLibraryA("User32.dll");
   if (user32 == nullptr) {
     return;
@@ -151,7 +151,7 @@ LRESULT CALLBACK Win32Window::RouteWindowMessage(HWND window, UINT message, WPAR
     auto* create_struct = reinterpret_cast<CREATESTRUCTW*>(lparam);
     auto* owner = static_cast<Win32Window*>(create_struct->lpCreateParams);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
-    EnableNonClientDpiScaling(window);
+    EnableNonClientDpiScalingIfOffered(window);
     // A window of this class created by anyone but Open has no owner.
     if (owner != nullptr) {
       owner->hwnd_ = window;

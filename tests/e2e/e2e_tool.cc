@@ -9,6 +9,9 @@
 //       prints "visible=0|1 rect=LEFT TOP RIGHT BOTTOM" for the top-level
 //       window of that class and title and exits 0, or prints "none" and
 //       exits 1.
+//   keldan_e2e_tool post CLASS TITLE MESSAGE
+//       posts the window message MESSAGE (decimal) with zero parameters to
+//       that window and exits 0, or exits 1 when there is no such window.
 #include <windows.h>
 
 #include <cstdio>
@@ -87,6 +90,22 @@ int FindTopLevelWindow(const std::wstring& window_class, const std::wstring& tit
   return 0;
 }
 
+int PostToTopLevelWindow(const std::wstring& window_class, const std::wstring& title,
+                         const std::wstring& message) {
+  HWND window = FindWindowW(window_class.c_str(), title.c_str());
+  wchar_t* end = nullptr;
+  const unsigned long number = std::wcstoul(message.c_str(), &end, 10);
+  if (message.empty() || *end != L'\0') {
+    std::fprintf(stderr, "keldan_e2e_tool: bad message number\n");
+    return kUsageExitCode;
+  }
+  if (window == nullptr || !PostMessageW(window, static_cast<UINT>(number), 0, 0)) {
+    std::fprintf(stderr, "keldan_e2e_tool: no such window\n");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -94,8 +113,12 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 4 && std::wcscmp(argv[1], L"find-window") == 0) {
     return FindTopLevelWindow(argv[2], argv[3]);
   }
+  if (argc == 5 && std::wcscmp(argv[1], L"post") == 0) {
+    return PostToTopLevelWindow(argv[2], argv[3], argv[4]);
+  }
   std::fprintf(stderr,
                "usage: keldan_e2e_tool launch PROGRAM TAIL\n"
-               "       keldan_e2e_tool find-window CLASS TITLE\n");
+               "       keldan_e2e_tool find-window CLASS TITLE\n"
+               "       keldan_e2e_tool post CLASS TITLE MESSAGE\n");
   return kUsageExitCode;
 }

@@ -1,0 +1,353 @@
+"""Runs keldan.exe end to end under Wine, for the tests in tests/e2e/test_*.py.
+
+Every test_*.py file in this folder is one CTest entry of the Windows build
+(python3 -m unittest, standard library only); CTest passes the locations of the
+bundle and the tools in the environment. A test drives the host through the
+scenario application (data\\app.so replaced by scenario_app.so): the scenario
+lists platform messages to send, and the application records the arguments it
+got and every reply in a replies file that this module parses.
+
+    from keldan_e2e import run_keldan
+
+    result = run_keldan(["some/channel 0c00"], args=["--flag"],
+                        files={"google-services-desktop.json": "{...}"})
+    assert result.exit_code == 0
+    assert result.replies == [("some/channel", bytes.fromhex("..."))]
+
+run_keldan(scenario_lines, args=(), files=None, timeout=60, env=None,
+           remove=(), app="scenario", command_line=None) -> Result
+    Copies the bundle into a fresh run folder, writes `files` there (a dict of
+    relative path -> str or bytes; relative paths use "/"), deletes the
+    relative paths in `remove`, writes the scenario and runs keldan.exe in that
+    folder (its working directory) with `args` followed by
+    "--scenario=PATH --replies=PATH", and waits for it to end.
+    - scenario_lines: the scenario file's lines (see the scenario language in
+      platform/apps/scenario/scenario_script.h: "CHANNEL HEX", "@wait MS",
+      "@render TEXT", "@wait-file PATH", "@no-frame", "@keep-open").
+      "{run_dir}" in a line becomes the Windows path of the run folder.
+    - app: "scenario" (default), "demo" (the bundle's own data\\app.so) or
+      None (leave data\\app.so out).
+    - command_line: instead of `args`, the exact text after the program name,
+      passed through keldan_e2e_tool; "\\uXXXX" in it stands for one UTF-16
+      code unit (for text Linux cannot carry, such as an unpaired surrogate).
+      The scenario options are appended to it.
+    - env: extra environment variables for Wine (merged into the defaults).
+    Fails the test (AssertionError with the output so far) on timeout.
+
+start_keldan(...) takes the same arguments, starts keldan.exe and returns a Run
+at once, for tests that look at the running window:
+    run.find_window()          -> Window(visible, left, top, right, bottom) or None
+    run.wait_for_window(visible=True, timeout=30) -> Window (fails on timeout)
+    run.post(message)          posts a window message (number) to the window
+    run.touch(name)            creates a file in the run folder (for @wait-file)
+    run.path(name)             Linux path of a file in the run folder
+    run.windows_path(name)     Windows path of it
+    run.wait(timeout=60)       -> Result
+
+Result: exit_code (int), stdout, stderr (str), replies (list of
+(channel, bytes or None): b"" for an empty reply, None for a timed-out one),
+arguments (list of bytes: the arguments the application got, in order),
+errors (list of str: the application's ERROR lines), run_dir (Linux path).
+
+Also: local_appdata_dir() (Linux path of the user's local application data
+folder in the prefix), registry_value(key, name, dword) (a context manager that
+sets a DWORD value and restores it afterwards), wine_path(linux_path).
+
+The window of the host: WINDOW_CLASS and WINDOW_TITLE. Runs share one Wine
+prefix ($WINEPREFIX, else build/wineprefix-test) and one display ($DISPLAY, else
+an Xvfb display this module starts); the Windows build's tests run one at a time.
+"""
+
+import atexit
+import collections
+import contextlib
+import getpass
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+WINDOW_CLASS = "FLUTTER_RUNNER_WIN32_WINDOW"
+WINDOW_TITLE = "Keldan"
+
+# Window messages the tests post.
+WM_CLOSE = 0x0010
+WM_FONTCHANGE = 0x001D
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.environ.get("KELDAN_ROOT") or os.path.dirname(os.path.dirname(_HERE))
+BUNDLE_DIR = os.environ.get("KELDAN_BUNDLE_DIR") or os.path.join(ROOT, "out", "bundle")
+APPS_DIR = os.environ.get("KELDAN_APPS_DIR") or os.path.join(ROOT, "out", "apps")
+E2E_TOOL = os.environ.get("KELDAN_E2E_TOOL") or os.path.join(
+    ROOT, "build", "cross", "bin", "keldan_e2e_tool.exe")
+
+Result = collections.namedtuple(
+    "Result", "exit_code stdout stderr replies arguments errors run_dir")
+Window = collections.namedtuple("Window", "visible left top right bottom")
+
+_state = {"prefix_ready": False, "xvfb": None}
+_run_dirs = []
+
+
+def _cleanup():
+    for run_dir in _run_dirs:
+        shutil.rmtree(run_dir, ignore_errors=True)
+    xvfb = _state["xvfb"]
+    if xvfb is not None:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+atexit.register(_cleanup)
+
+
+def _start_display():
+    """Starts Xvfb on a free display number when there is no DISPLAY."""
+    if os.environ.get("DISPLAY"):
+        return
+    for number in range(90, 141):
+        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(
+                "/tmp/.X11-unix/X%d" % number):
+            continue
+        xvfb = subprocess.Popen(
+            ["Xvfb", ":%d" % number, "-screen", "0", "2560x1600x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % number) or xvfb.poll() is not None:
+                break
+            time.sleep(0.05)
+        if os.path.exists("/tmp/.X11-unix/X%d" % number):
+            _state["xvfb"] = xvfb
+            os.environ["DISPLAY"] = ":%d" % number
+            return
+        xvfb.kill()
+        xvfb.wait()
+    raise AssertionError("no free X display for Xvfb")
+
+
+def _wine_env(extra=None):
+    env = dict(os.environ)
+    env.setdefault("WINEPREFIX", os.path.join(ROOT, "build", "wineprefix-test"))
+    env.setdefault("WINEDEBUG", "-all")
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
+    # Wine turns the Linux arguments into UTF-16 by the locale's character set.
+    env["LC_ALL"] = "C.UTF-8"
+    if extra:
+        env.update(extra)
+    return env
+
+
+def _prepare():
+    """Makes sure there is a display and an initialised Wine prefix."""
+    _start_display()
+    if _state["prefix_ready"]:
+        return
+    subprocess.run(
+        ["bash", "-c", '. "$1/scripts/lib/wine.sh" && keldan_prefix_init', "bash", ROOT],
+        env=_wine_env(), check=True, stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+    _state["prefix_ready"] = True
+
+
+def _run_wine(command, cwd=None, timeout=60, env=None):
+    """Runs a Windows program; gives (exit code, stdout, stderr).
+
+    The output goes to files, not pipes: Wine's long-lived helper processes
+    inherit the output handles and would keep a pipe open.
+    """
+    _prepare()
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(["wine"] + list(command), cwd=cwd, env=_wine_env(env),
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        try:
+            code = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise AssertionError("%s did not end within %s s" % (command[0], timeout))
+        out.seek(0)
+        err.seek(0)
+        return code, _text(out.read()), _text(err.read())
+
+
+def _text(data):
+    return data.decode("utf-8", errors="replace").replace("\r\n", "\n")
+
+
+def wine_path(linux_path):
+    """The Windows path under which Wine sees a Linux path (drive Z:)."""
+    return "Z:" + os.path.abspath(linux_path).replace("/", "\\")
+
+
+def local_appdata_dir(env=None):
+    """Linux path of C:\\users\\<user>\\AppData\\Local in the prefix."""
+    prefix = _wine_env(env)["WINEPREFIX"]
+    return os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Local")
+
+
+def _reg(arguments):
+    return _run_wine(["reg"] + arguments, timeout=60)
+
+
+@contextlib.contextmanager
+def registry_value(key, name, dword):
+    """Sets a REG_DWORD value in the prefix for the block; restores it after."""
+    code, out, _ = _reg(["query", key, "/v", name])
+    previous = None
+    if code == 0:
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) == 3 and parts[0] == name and parts[1] == "REG_DWORD":
+                previous = int(parts[2], 16)
+    _reg(["add", key, "/v", name, "/t", "REG_DWORD", "/d", str(dword), "/f"])
+    try:
+        yield
+    finally:
+        if previous is None:
+            _reg(["delete", key, "/v", name, "/f"])
+        else:
+            _reg(["add", key, "/v", name, "/t", "REG_DWORD", "/d", str(previous), "/f"])
+
+
+def parse_replies(text):
+    """Splits a replies file into (arguments, replies, errors)."""
+    arguments, replies, errors = [], [], []
+    for line in text.splitlines():
+        if line.startswith("ARG "):
+            arguments.append(bytes.fromhex(line[4:]))
+        elif line == "ARG":
+            arguments.append(b"")
+        elif line.startswith("ERROR "):
+            errors.append(line[6:])
+        elif line:
+            channel, _, value = line.rpartition(" ")
+            if value == "EMPTY":
+                replies.append((channel, b""))
+            elif value == "TIMEOUT":
+                replies.append((channel, None))
+            else:
+                replies.append((channel, bytes.fromhex(value)))
+    return arguments, replies, errors
+
+
+class Run:
+    """One running keldan.exe in its own copy of the bundle."""
+
+    def __init__(self, scenario_lines, args=(), files=None, env=None, remove=(),
+                 app="scenario", command_line=None):
+        if not os.path.isfile(os.path.join(BUNDLE_DIR, "keldan.exe")):
+            raise AssertionError("no bundle at %s: build the Windows build first" % BUNDLE_DIR)
+        self.run_dir = tempfile.mkdtemp(prefix="keldan-e2e-")
+        _run_dirs.append(self.run_dir)
+        shutil.copytree(BUNDLE_DIR, self.run_dir, dirs_exist_ok=True)
+        app_path = os.path.join(self.run_dir, "data", "app.so")
+        if app == "scenario":
+            shutil.copyfile(os.path.join(APPS_DIR, "scenario_app.so"), app_path)
+        elif app is None:
+            os.remove(app_path)
+        for name, contents in (files or {}).items():
+            path = self.path(name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(contents.encode("utf-8") if isinstance(contents, str) else contents)
+        for name in remove:
+            path = self.path(name)
+            if os.path.isdir(path):
+                shutil.rmtree(path)
+            else:
+                os.remove(path)
+
+        run_dir_windows = wine_path(self.run_dir)
+        with open(self.path("scenario.txt"), "w", encoding="utf-8") as f:
+            for line in scenario_lines:
+                f.write(line.replace("{run_dir}", run_dir_windows) + "\n")
+        options = ["--scenario=" + self.windows_path("scenario.txt"),
+                   "--replies=" + self.windows_path("replies.txt")]
+        if command_line is None:
+            command = ["keldan.exe"] + list(args) + options
+        else:
+            tail = " ".join([command_line] + ['"%s"' % o for o in options])
+            command = [E2E_TOOL, "launch", "keldan.exe", tail]
+
+        _prepare()
+        self._out = open(self.path("stdout.txt"), "w+b")
+        self._err = open(self.path("stderr.txt"), "w+b")
+        self._env = env
+        self._process = subprocess.Popen(
+            ["wine"] + command, cwd=self.run_dir, env=_wine_env(env),
+            stdin=subprocess.DEVNULL, stdout=self._out, stderr=self._err)
+
+    def path(self, name):
+        return os.path.join(self.run_dir, *name.split("/"))
+
+    def windows_path(self, name):
+        return wine_path(self.path(name))
+
+    def touch(self, name):
+        with open(self.path(name), "ab"):
+            pass
+
+    def _tool(self, *arguments):
+        return _run_wine([E2E_TOOL] + list(arguments), env=self._env)
+
+    def find_window(self):
+        code, out, _ = self._tool("find-window", WINDOW_CLASS, WINDOW_TITLE)
+        if code != 0:
+            return None
+        # "visible=0|1 rect=LEFT TOP RIGHT BOTTOM"
+        parts = out.split()
+        rect = [int(value) for value in [parts[1][len("rect="):]] + parts[2:5]]
+        return Window(parts[0] == "visible=1", *rect)
+
+    def wait_for_window(self, visible=True, timeout=30):
+        """Waits until the window exists (and is visible when asked)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            window = self.find_window()
+            if window is not None and (window.visible or not visible):
+                return window
+            if self._process.poll() is not None:
+                break
+            time.sleep(0.2)
+        raise AssertionError("no %swindow %r appeared%s" % (
+            "visible " if visible else "", WINDOW_TITLE, self._output_note()))
+
+    def post(self, message):
+        code, _, err = self._tool("post", WINDOW_CLASS, WINDOW_TITLE, str(message))
+        if code != 0:
+            raise AssertionError("posting %#x failed: %s" % (message, err))
+
+    def _output_note(self):
+        self._out.seek(0)
+        self._err.seek(0)
+        return "\nstdout:\n%s\nstderr:\n%s" % (_text(self._out.read()), _text(self._err.read()))
+
+    def wait(self, timeout=60):
+        try:
+            code = self._process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self._process.send_signal(signal.SIGKILL)
+            self._process.wait()
+            raise AssertionError("keldan.exe did not end within %s s%s" % (
+                timeout, self._output_note()))
+        self._out.seek(0)
+        self._err.seek(0)
+        stdout, stderr = _text(self._out.read()), _text(self._err.read())
+        self._out.close()
+        self._err.close()
+        replies_text = ""
+        if os.path.exists(self.path("replies.txt")):
+            with open(self.path("replies.txt"), encoding="utf-8", errors="replace") as f:
+                replies_text = f.read()
+        arguments, replies, errors = parse_replies(replies_text)
+        return Result(code, stdout, stderr, replies, arguments, errors, self.run_dir)
+
+
+def start_keldan(scenario_lines=(), **kwargs):
+    return Run(scenario_lines, **kwargs)
+
+
+def run_keldan(scenario_lines=(), timeout=60, **kwargs):
+    return Run(scenario_lines, **kwargs).wait(timeout=timeout)
