@@ -49,6 +49,12 @@ Result: exit_code (int), stdout, stderr (str), replies (list of
 arguments (list of bytes: the arguments the application got, in order),
 errors (list of str: the application's ERROR lines), run_dir (Linux path).
 
+The engine answers UTF-8 text commands on its probe channel "keldan/probe"
+(see platform/flutter_windows/src/probe_command.h: "registrations", "visible",
+"font-reloads", "window-rect", "send MSG WPARAM LPARAM", ...):
+    probe_line("visible")      -> the scenario line that sends that command
+    probe_answers(result)      -> the probe's replies, in order, as str
+
 Also: local_appdata_dir() (Linux path of the user's local application data
 folder in the prefix), registry_value(key, name, dword) (a context manager that
 sets a DWORD value and restores it afterwards), wine_path(linux_path).
@@ -209,6 +215,20 @@ def registry_value(key, name, dword):
             _reg(["delete", key, "/v", name, "/f"])
         else:
             _reg(["add", key, "/v", name, "/t", "REG_DWORD", "/d", str(previous), "/f"])
+
+
+PROBE_CHANNEL = "keldan/probe"
+
+
+def probe_line(command):
+    """The scenario line that sends `command` on the engine's probe channel."""
+    return PROBE_CHANNEL + " " + command.encode("utf-8").hex()
+
+
+def probe_answers(result):
+    """The replies on the probe channel, in order, as text (None if timed out)."""
+    return [None if data is None else data.decode("utf-8", errors="replace")
+            for channel, data in result.replies if channel == PROBE_CHANNEL]
 
 
 def parse_replies(text):

@@ -1,0 +1,142 @@
+"""End-to-end tests of the desktop host: window, plugins, message routing,
+arguments, start failures and close."""
+
+import time
+import unittest
+
+from keldan_e2e import (WM_CLOSE, probe_answers, probe_line, registry_value, run_keldan,
+                        start_keldan)
+
+DPI_KEY = r"HKCU\Control Panel\Desktop"
+FAILURE_TEXT = "Failed to create view controller."
+WM_FONTCHANGE = 0x001D
+
+PLUGIN_ORDER = ",".join([
+    "ConnectivityPlusWindowsPlugin",
+    "FirebaseCorePluginCApi",
+    "FlutterSecureStorageWindowsPlugin",
+    "ScreenRetrieverPlugin",
+    "UrlLauncherWindows",
+    "WindowManagerPlugin",
+])
+
+
+def run_probes(commands, prefix=(), **kwargs):
+    """Runs a scenario of probe commands; gives (result, answers)."""
+    result = run_keldan(list(prefix) + [probe_line(c) for c in commands], **kwargs)
+    return result, probe_answers(result)
+
+
+class WindowTest(unittest.TestCase):
+
+    def test_window_is_placed_at_its_dpi_scaled_origin_and_size(self):
+        # Origin (10, 10) and outer size 1280 x 800, scaled by DPI / 96.
+        cases = [
+            (96, "10 10 1290 810"),
+            (120, "12 12 1612 1012"),
+        ]
+        for dpi, rect in cases:
+            with self.subTest(dpi=dpi), registry_value(DPI_KEY, "LogPixels", dpi):
+                result, answers = run_probes(["dpi", "window-rect"])
+                self.assertEqual(result.exit_code, 0, result.stderr)
+                self.assertEqual(answers, [str(dpi), rect])
+
+    def test_first_frame_shows_the_window_with_the_view_filling_it(self):
+        result, answers = run_probes(["visible", "title", "client-size", "view-rect", "focus"])
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        visible, title, client_size, view_rect, focus = answers
+        self.assertEqual((visible, title, focus), ("1", "Keldan", "view"))
+        self.assertEqual(view_rect, "0 0 " + client_size)
+
+    def test_window_stays_hidden_until_a_frame_is_produced(self):
+        result, answers = run_probes(["frames", "visible"], prefix=["@no-frame"])
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        self.assertEqual(answers, ["0", "0"])
+
+        # Seen from outside too: the window exists but is not shown.
+        run = start_keldan(["@no-frame", "@wait-file {run_dir}\\go"])
+        self.assertFalse(run.wait_for_window(visible=False).visible)
+        time.sleep(1.5)
+        window = run.find_window()
+        self.assertIsNotNone(window)
+        self.assertFalse(window.visible)
+        run.touch("go")
+        self.assertEqual(run.wait().exit_code, 0)
+
+    def test_closing_the_window_ends_the_process_with_0(self):
+        run = start_keldan(["@keep-open"])
+        window = run.wait_for_window(visible=True)
+        self.assertTrue(window.visible)
+        run.post(WM_CLOSE)
+        result = run.wait()
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        self.assertEqual(result.errors, [])
+
+
+class PluginsTest(unittest.TestCase):
+
+    def test_six_plugins_are_registered_once_in_table_order(self):
+        result, answers = run_probes(["registrations"])
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        self.assertEqual(answers, [PLUGIN_ORDER])
+
+
+class MessageRoutingTest(unittest.TestCase):
+
+    def test_engine_sees_messages_first_and_unanswered_font_changes_reload_fonts(self):
+        font_change = "send %d 0 0" % WM_FONTCHANGE
+        cases = [
+            ("unanswered font change reloads the fonts, then default processing",
+             [font_change, "font-reloads"], ["0", "1"]),
+            ("answered font change does neither",
+             ["answer %d 7" % WM_FONTCHANGE, font_change, "font-reloads"], ["ok", "7", "0"]),
+            ("an answered WM_CLOSE never reaches the default processing",
+             ["answer %d 0" % WM_CLOSE, "send %d 0 0" % WM_CLOSE, "visible"], ["ok", "0", "1"]),
+        ]
+        for label, commands, expected in cases:
+            with self.subTest(label):
+                result, answers = run_probes(commands)
+                self.assertEqual(result.exit_code, 0, result.stderr)
+                self.assertEqual(answers, expected)
+
+
+class ArgumentsTest(unittest.TestCase):
+
+    def test_arguments_reach_the_application_in_order_as_utf8(self):
+        cases = [
+            ("plain, quoted, empty, non-ASCII, outside the BMP",
+             dict(args=["plain", "two words", "", "\u00fc", "\U0001F600"]),
+             [b"plain", b"two words", b"", b"\xc3\xbc", b"\xf0\x9f\x98\x80"]),
+            ("unpaired surrogate keeps its place",
+             dict(command_line="a \\uD800 b"), [b"a", b"", b"b"]),
+            ("program name never passed", dict(args=[]), []),
+        ]
+        for label, kwargs, expected in cases:
+            with self.subTest(label):
+                result = run_keldan([], **kwargs)
+                self.assertEqual(result.exit_code, 0, result.stderr)
+                # The scenario options come last.
+                self.assertEqual(result.arguments[:-2], expected)
+                self.assertTrue(result.arguments[-2].startswith(b"--scenario="))
+                self.assertTrue(result.arguments[-1].startswith(b"--replies="))
+
+
+class StartFailureTest(unittest.TestCase):
+
+    def test_missing_engine_files_end_the_process_with_1(self):
+        cases = [
+            ("no data\\app.so", dict(app=None)),
+            ("no data\\flutter_assets", dict(remove=["data/flutter_assets"])),
+            ("no data\\icudtl.dat", dict(remove=["data/icudtl.dat"])),
+        ]
+        for label, kwargs in cases:
+            with self.subTest(label):
+                result = run_keldan([], **kwargs)
+                self.assertEqual(result.exit_code, 1)
+                self.assertIn(FAILURE_TEXT, result.stderr)
+                # The application never ran.
+                self.assertEqual(result.arguments, [])
+
+
+if __name__ == "__main__":
+    unittest.main()
