@@ -1,0 +1,36 @@
+// Decodes arbitrary bytes with the bridge codec. Whatever decodes must encode,
+// and decoding that encoding must give back the same value and the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "messages.h"
+
+namespace {
+
+// The diagnostics of unknown codes would flood the fuzzer's output.
+bool SilenceDiagnostics() {
+  std::cerr.setstate(std::ios::badbit);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool silenced = SilenceDiagnostics();
+  (void)silenced;
+  const flutter::StandardMessageCodec& codec = firebase_core_windows::BridgeCodec();
+  std::unique_ptr<flutter::EncodableValue> value = codec.DecodeMessage(data, size);
+  if (value == nullptr) return 0;
+  std::unique_ptr<std::vector<uint8_t>> bytes = codec.EncodeMessage(*value);
+  if (bytes == nullptr) std::abort();
+  std::unique_ptr<flutter::EncodableValue> again = codec.DecodeMessage(*bytes);
+  if (again == nullptr || !(*again == *value)) std::abort();
+  std::unique_ptr<std::vector<uint8_t>> bytes_again = codec.EncodeMessage(*again);
+  if (bytes_again == nullptr || *bytes_again != *bytes) std::abort();
+  return 0;
+}

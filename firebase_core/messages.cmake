@@ -1,0 +1,16 @@
+# The bridge's records and their codec (pure): built and tested in both builds.
+add_library(firebase_core_messages STATIC ${CMAKE_CURRENT_LIST_DIR}/messages.cc)
+target_include_directories(firebase_core_messages PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(firebase_core_messages PUBLIC flutter_codec)
+
+keldan_test(NAME firebase_core_messages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_test.cc
+  LIBS firebase_core_messages)
+
+keldan_fuzzer(NAME bridge_codec_fuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_fuzzer.cc
+  LIBS firebase_core_messages)
+
+keldan_benchmark(NAME bridge_codec_benchmark
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_benchmark.cc
+  LIBS firebase_core_messages)

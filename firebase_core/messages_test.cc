@@ -1,0 +1,357 @@
+// The bridge's records on the wire: the worked encodings byte for byte, the
+// field-list checks with their failure texts, and record bodies that cannot be
+// read.
+#include "messages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "flutter/basic_message_channel.h"
+
+namespace firebase_core_windows {
+namespace {
+
+using flutter::CustomEncodableValue;
+using flutter::EncodableList;
+using flutter::EncodableMap;
+using flutter::EncodableValue;
+using Bytes = std::vector<uint8_t>;
+
+// Bytes from hex pairs separated by spaces, e.g. "0C 01 00".
+Bytes Hex(const std::string& text) {
+  Bytes bytes;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    i += 2;
+  }
+  return bytes;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Encode(const EncodableValue& value) {
+  auto bytes = BridgeCodec().EncodeMessage(value);
+  EXPECT_NE(bytes, nullptr);
+  return bytes ? *bytes : Bytes();
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// The options of the worked encodings: empty API key, "b", "c", "d", nothing else.
+CoreFirebaseOptions SmallOptions() {
+  CoreFirebaseOptions options;
+  options.app_id = "b";
+  options.messaging_sender_id = "c";
+  options.project_id = "d";
+  return options;
+}
+
+const char kSmallOptionsHex[] = "81 0C 0E 07 00 07 01 62 07 01 63 07 01 64 00 00 00 00 00 00 00 00 00 00";
+
+CoreInitializeResponse ResponseFor(const std::string& name, const CoreFirebaseOptions& options) {
+  CoreInitializeResponse response;
+  response.name = name;
+  response.options = options;
+  return response;
+}
+
+TEST(BridgeCodec, WorkedEncodingsMatchByteForByteBothWays) {
+  CoreFirebaseOptions empty_option_4 = SmallOptions();
+  empty_option_4.option_4 = "";
+  const std::string text = "app_name_arg unexpectedly null.";
+  struct WireCase {
+    const char* label;
+    EncodableValue value;
+    Bytes bytes;
+  } cases[] = {
+      {"options record", EncodableValue(CustomEncodableValue(SmallOptions())), Hex(kSmallOptionsHex)},
+      {"success without result", WrapResult(EncodableValue()), Hex("0C 01 00")},
+      {"error from a text", WrapError(text),
+       Join({Hex("0C 03 07 1F"), TextBytes(text), Hex("07 05 45 72 72 6F 72 00")})},
+      {"response record", EncodableValue(CustomEncodableValue(ResponseFor("x", SmallOptions()))),
+       Join({Hex("82 0C 04 07 01 78"), Hex(kSmallOptionsHex), Hex("00 0D 00")})},
+      {"empty option_4 is a text, not null",
+       EncodableValue(CustomEncodableValue(empty_option_4)),
+       Hex("81 0C 0E 07 00 07 01 62 07 01 63 07 01 64 07 00 00 00 00 00 00 00 00 00 00")},
+      {"error from a FlutterError", WrapError(FlutterError("c", "m", EncodableValue(int32_t{7}))),
+       Hex("0C 03 07 01 63 07 01 6D 03 07 00 00 00")},
+      {"no apps", WrapResult(EncodableValue(EncodableList{})), Hex("0C 01 0C 00")},
+  };
+  for (const WireCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(Encode(c.value), c.bytes);
+    auto decoded = BridgeCodec().DecodeMessage(c.bytes);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(*decoded, c.value);
+  }
+  auto options = BridgeCodec().DecodeMessage(Hex(kSmallOptionsHex));
+  ASSERT_NE(options, nullptr);
+  const auto& record = flutter::GetAs<CustomEncodableValue>(*options).Get<CoreFirebaseOptions>();
+  EXPECT_FALSE(record.option_4 || record.database_url || record.storage_bucket || record.option_7 ||
+               record.tracking_id || record.option_9 || record.option_10 || record.option_11 ||
+               record.option_12 || record.option_13);
+}
+
+TEST(BridgeCodec, FullRecordsRoundTrip) {
+  CoreFirebaseOptions full{"k", "i", "s", "p", "4", "db", "sb", "7", "t", "9", "10", "11", "12", "13"};
+  CoreInitializeResponse response = ResponseFor("__FIRAPP_DEFAULT", full);
+  response.app_flag = false;
+  response.extras = {{EncodableValue("nested"), EncodableValue(CustomEncodableValue(SmallOptions()))},
+                     {EncodableValue(int32_t{1}), EncodableValue(1.5)}};
+  EncodableValue message(EncodableList{EncodableValue(std::string("name\0x", 6)), EncodableValue(CustomEncodableValue(full)),
+                                       EncodableValue(CustomEncodableValue(response))});
+  auto decoded = BridgeCodec().DecodeMessage(Encode(message));
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(*decoded, message);
+  const auto& list = flutter::GetAs<EncodableList>(*decoded);
+  EXPECT_EQ(flutter::GetAs<CustomEncodableValue>(list[2]).Get<CoreInitializeResponse>(), response);
+}
+
+EncodableList OptionsList() { return SmallOptions().ToFieldList(); }
+EncodableList ResponseList() { return ResponseFor("x", SmallOptions()).ToFieldList(); }
+
+template <typename Change>
+EncodableList Changed(EncodableList list, Change change) {
+  change(list);
+  return list;
+}
+
+// The text FromFieldList fails with, or "" when it accepts the list.
+template <typename Record>
+std::string Rejection(const EncodableList& list) {
+  try {
+    Record::FromFieldList(list);
+  } catch (const flutter::CodecError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(BridgeRecords, FieldListChecksRejectWithTheirTexts) {
+  const std::string kBadVariant = "bad variant access";
+  const std::string kBadAnyCast = "Bad any_cast";
+  const std::string kSubscript = "invalid vector subscript";
+  struct ListCase {
+    const char* label;
+    std::function<std::string()> reject;
+    std::string text;
+  } cases[] = {
+      {"options: well formed", [] { return Rejection<CoreFirebaseOptions>(OptionsList()); }, ""},
+      {"options: 15 elements, the last ignored",
+       [] {
+         return Rejection<CoreFirebaseOptions>(
+             Changed(OptionsList(), [](EncodableList& l) { l.emplace_back(int32_t{5}); }));
+       },
+       ""},
+      {"options: element 2 null with element 0 valid",
+       [] {
+         return Rejection<CoreFirebaseOptions>(
+             Changed(OptionsList(), [](EncodableList& l) { l[2] = EncodableValue(); }));
+       },
+       kBadVariant},
+      {"options: element 9 true",
+       [] {
+         return Rejection<CoreFirebaseOptions>(
+             Changed(OptionsList(), [](EncodableList& l) { l[9] = EncodableValue(true); }));
+       },
+       kBadVariant},
+      {"options: element 0 an integer",
+       [] {
+         return Rejection<CoreFirebaseOptions>(
+             Changed(OptionsList(), [](EncodableList& l) { l[0] = EncodableValue(int32_t{1}); }));
+       },
+       kBadVariant},
+      {"options: required element 3 missing",
+       [] { return Rejection<CoreFirebaseOptions>(EncodableList(3, EncodableValue(""))); },
+       kSubscript},
+      {"options: 13 elements",
+       [] {
+         return Rejection<CoreFirebaseOptions>(
+             Changed(OptionsList(), [](EncodableList& l) { l.pop_back(); }));
+       },
+       kSubscript},
+      {"options: empty", [] { return Rejection<CoreFirebaseOptions>({}); }, kSubscript},
+      {"response: well formed with a flag and extras",
+       [] {
+         return Rejection<CoreInitializeResponse>(Changed(ResponseList(), [](EncodableList& l) {
+           l[2] = EncodableValue(true);
+           l[3] = EncodableValue(EncodableMap{{EncodableValue("k"), EncodableValue()}});
+           l.emplace_back("ignored");
+         }));
+       },
+       ""},
+      {"response: element 1 holds a response",
+       [] {
+         return Rejection<CoreInitializeResponse>(Changed(ResponseList(), [](EncodableList& l) {
+           l[1] = EncodableValue(CustomEncodableValue(ResponseFor("y", SmallOptions())));
+         }));
+       },
+       kBadAnyCast},
+      {"response: element 1 the options as a plain list",
+       [] {
+         return Rejection<CoreInitializeResponse>(
+             Changed(ResponseList(), [](EncodableList& l) { l[1] = EncodableValue(OptionsList()); }));
+       },
+       kBadVariant},
+      {"response: element 3 null is tested before element 1",
+       [] {
+         return Rejection<CoreInitializeResponse>(Changed(ResponseList(), [](EncodableList& l) {
+           l[1] = EncodableValue(CustomEncodableValue(ResponseFor("y", SmallOptions())));
+           l[3] = EncodableValue();
+         }));
+       },
+       kBadVariant},
+      {"response: name an integer",
+       [] {
+         return Rejection<CoreInitializeResponse>(
+             Changed(ResponseList(), [](EncodableList& l) { l[0] = EncodableValue(int32_t{0}); }));
+       },
+       kBadVariant},
+      {"response: flag a text",
+       [] {
+         return Rejection<CoreInitializeResponse>(
+             Changed(ResponseList(), [](EncodableList& l) { l[2] = EncodableValue("true"); }));
+       },
+       kBadVariant},
+      {"response: 3 elements",
+       [] {
+         return Rejection<CoreInitializeResponse>(
+             Changed(ResponseList(), [](EncodableList& l) { l.pop_back(); }));
+       },
+       kSubscript},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.reject(), c.text);
+  }
+}
+
+// Options record bytes whose list element at position holds the given value bytes.
+Bytes OptionsWithElement(size_t position, const Bytes& element) {
+  Bytes bytes = Hex("81 0C 0E");
+  for (size_t i = 0; i < 14; ++i) {
+    bytes = Join({bytes, i == position ? element : (i < 4 ? Hex("07 00") : Hex("00"))});
+  }
+  return bytes;
+}
+
+// count options records, each the body of the one before.
+Bytes RecordChain(size_t count) {
+  Bytes bytes(count, 0x81);
+  return Join({bytes, Hex("0C 00")});
+}
+
+TEST(BridgeCodec, UnreadableRecordBodiesMakeTheMessageUndecodable) {
+  struct BodyCase {
+    const char* label;
+    Bytes bytes;
+  } cases[] = {
+      {"options body null", Hex("81 00")},
+      {"options body a string", Hex("81 07 01 61")},
+      {"options body missing", Hex("81")},
+      {"options body a short list", Hex("81 0C 01 07 00")},
+      {"options element 2 null", OptionsWithElement(2, Hex("00"))},
+      {"options element 9 true", OptionsWithElement(9, Hex("01"))},
+      {"options body another options record", Join({Hex("81"), Hex(kSmallOptionsHex)})},
+      {"response holding a response", Join({Hex("82 0C 04 07 01 78 82 0C 04 07 01 79"),
+                                            Hex(kSmallOptionsHex), Hex("00 0D 00 00 0D 00")})},
+      {"response body cut short", Join({Hex("82 0C 04 07 01 78"), Hex(kSmallOptionsHex)})},
+      {"inside an argument list", Join({Hex("0C 02 07 01 61 81 0C 00")})},
+      {"records nested too deep", RecordChain(100000)},
+  };
+  for (const BodyCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(BridgeCodec().DecodeMessage(c.bytes), nullptr);
+  }
+}
+
+TEST(BridgeCodec, UnknownCodeAtTheTopIsANullMessageWithOneLine) {
+  testing::internal::CaptureStderr();
+  auto decoded = BridgeCodec().DecodeMessage(Hex("83"));
+  EXPECT_EQ(WithoutCarriageReturns(testing::internal::GetCapturedStderr()),
+            "Unknown type in StandardCodecSerializer::ReadValueOfType: 131\n");
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_TRUE(decoded->IsNull());
+}
+
+TEST(BridgeCodec, OtherCustomValuesAreWrittenAsNullWithOneLine) {
+  testing::internal::CaptureStderr();
+  Bytes bytes = Encode(WrapResult(EncodableValue(CustomEncodableValue(FlutterError("c")))));
+  EXPECT_EQ(WithoutCarriageReturns(testing::internal::GetCapturedStderr()),
+            "Unhandled custom type in StandardCodecSerializer::WriteValue. "
+            "Custom types require codec extensions.\n");
+  EXPECT_EQ(bytes, Hex("0C 01 00"));
+}
+
+TEST(BridgeEnvelopes, ErrorFromTextHasTextThenErrorThenNull) {
+  for (const std::string& text : {std::string(), std::string("bad variant access"), std::string("nul\0inside", 10)}) {
+    EncodableValue envelope = WrapError(text);
+    EXPECT_EQ(envelope, EncodableValue(EncodableList{EncodableValue(text), EncodableValue("Error"),
+                                                     EncodableValue()}));
+  }
+}
+
+TEST(BridgeEnvelopes, ErrorOrHoldsOneSide) {
+  ErrorOr<CoreInitializeResponse> success(ResponseFor("a", SmallOptions()));
+  ErrorOr<CoreInitializeResponse> failure(FlutterError("no-app", "App could not be created"));
+  EXPECT_FALSE(success.has_error());
+  EXPECT_EQ(success.value().name, "a");
+  EXPECT_TRUE(failure.has_error());
+  EXPECT_EQ(failure.error().code, "no-app");
+  EXPECT_THROW(failure.value(), flutter::CodecError);
+  EXPECT_THROW(success.error(), flutter::CodecError);
+}
+
+// Records the handler of each channel, as the engine's messenger would.
+class HandlerTable : public flutter::BinaryMessenger {
+ public:
+  void Send(const std::string&, const uint8_t*, size_t, flutter::BinaryReply) const override {}
+  void SetMessageHandler(const std::string& channel, flutter::BinaryMessageHandler handler) override {
+    handlers[channel] = std::move(handler);
+  }
+  std::map<std::string, flutter::BinaryMessageHandler> handlers;
+};
+
+TEST(BridgeChannel, UndecodableRecordGetsOneEmptyReply) {
+  HandlerTable messenger;
+  flutter::BasicMessageChannel<> channel(&messenger, "bridge.initializeApp", &BridgeCodec());
+  int handled = 0;
+  channel.SetMessageHandler([&](const EncodableValue&, const flutter::MessageReply<EncodableValue>& reply) {
+    ++handled;
+    reply(WrapResult(EncodableValue()));
+  });
+  std::vector<Bytes> replies;
+  auto record_reply = [&](const uint8_t* reply, size_t size) { replies.emplace_back(reply, reply + size); };
+  Bytes bad = Join({Hex("0C 02 07 01 61"), OptionsWithElement(9, Hex("01"))});
+  testing::internal::CaptureStderr();
+  messenger.handlers.at("bridge.initializeApp")(bad.data(), bad.size(), record_reply);
+  EXPECT_EQ(WithoutCarriageReturns(testing::internal::GetCapturedStderr()),
+            "Unable to decode message on channel bridge.initializeApp\n");
+  EXPECT_EQ(replies, std::vector<Bytes>{Bytes()});
+  EXPECT_EQ(handled, 0);
+
+  Bytes good = Join({Hex("0C 02 07 01 61"), Hex(kSmallOptionsHex)});
+  messenger.handlers.at("bridge.initializeApp")(good.data(), good.size(), record_reply);
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(replies.back(), Hex("0C 01 00"));
+}
+
+}  // namespace
+}  // namespace firebase_core_windows
