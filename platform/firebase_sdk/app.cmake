@@ -6,13 +6,12 @@ target_link_libraries(firebase_app_module
   PUBLIC firebase_log firebase_library_registry
   PRIVATE firebase_options_file firebase_heartbeat)
 
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src/app_test.cc)
-  keldan_test(NAME firebase_app_module_test
-    SOURCES src/app_test.cc src/app_description_test.cc
-    LIBS firebase_app_module firebase_testing)
-endif()
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src/log_test.cc)
-  keldan_test(NAME firebase_log_test
-    SOURCES src/log_test.cc src/library_registry_test.cc
-    LIBS firebase_log firebase_library_registry firebase_testing)
-endif()
+keldan_test(NAME firebase_app_module_test
+  SOURCES src/app_test.cc src/app_description_test.cc
+  LIBS firebase_app_module firebase_testing)
+target_include_directories(firebase_app_module_test PRIVATE src)
+
+keldan_test(NAME firebase_log_test
+  SOURCES src/log_test.cc src/library_registry_test.cc
+  LIBS firebase_log firebase_library_registry firebase_testing)
+target_include_directories(firebase_log_test PRIVATE src)

@@ -33,10 +33,6 @@ AppRegistry& Registry() {
   return *registry;
 }
 
-uint32_t AppIdentifier(const App* app) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(app));
-}
-
 }  // namespace
 
 App::App(const std::string& name, const AppOptionSet& options)
@@ -57,11 +53,10 @@ App* OpenApp(const AppOptionSet& options, const std::string& name) {
   LogDebug("Creating Firebase App %s for %s", name.c_str(), kSdkDescription);
 
   try {
+    // The caller's options stay as they are; the app keeps the completed copy.
+    // The file is read only when a required option is empty.
     AppOptionSet completed = options;
-    if (completed.app_id.empty() || completed.api_key.empty() ||
-        completed.project_id.empty()) {
-      if (!FillMissingRequiredOptions(&completed)) return nullptr;
-    }
+    if (!FillMissingRequiredOptions(&completed)) return nullptr;
 
     RecordBuiltInLibraries();
     App* app = new App(name, completed);

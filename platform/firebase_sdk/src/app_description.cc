@@ -1,5 +1,6 @@
 #include "app_description.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace firebase {
@@ -20,6 +21,10 @@ std::string MaskApiKey(const std::string& api_key) {
     ++visible_from;
   }
   return std::string(visible_from, '*') + api_key.substr(visible_from);
+}
+
+uint32_t AppIdentifier(const void* app) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(app));
 }
 
 std::string DescribeAddedApp(const std::string& name, const AppOptionSet& options,

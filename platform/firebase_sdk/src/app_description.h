@@ -15,6 +15,9 @@ namespace firebase {
 // last four bytes start inside one, its remaining bytes are masked as well.
 std::string MaskApiKey(const std::string& api_key);
 
+// The number that the log shows for an app: the low 32 bits of its address.
+uint32_t AppIdentifier(const void* app);
+
 // "Added app name=..., options, ..." for the app of that name, options and
 // identifier, with the API key masked. Names and option values are inserted as
 // they are, never read as a format.

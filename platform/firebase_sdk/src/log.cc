@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "debug_output.h"
+#include "log_format.h"
 
 namespace firebase {
 namespace {
@@ -26,40 +27,54 @@ std::mutex& DebugOutputMutex() {
   return *mutex;
 }
 
+// Guarded by LogMutex().
 LogCallback g_callback = nullptr;
 void* g_callback_data = nullptr;
-
-const char* Prefix(LogLevel level) {
-  return level >= kLogLevelVerbose && level <= kLogLevelAssert ? kPrefixes[level] : "";
-}
+bool g_callback_all_levels = false;
 
 }  // namespace
 
-void SetLogCallback(LogCallback callback, void* user_data) {
+const char* LogLevelPrefix(LogLevel level) {
+  return level >= kLogLevelVerbose && level <= kLogLevelAssert ? kPrefixes[level] : "";
+}
+
+void FormatLogText(char (&buffer)[kLogBufferSize], const char* format, va_list args) {
+  // One byte short of the buffer, so longer messages keep 510 characters.
+  if (std::vsnprintf(buffer, kLogBufferSize - 1, format, args) < 0) buffer[0] = '\0';
+}
+
+void FormatDebuggerLine(char (&buffer)[kDebuggerBufferSize], LogLevel level,
+                        const char* text) {
+  // One byte short of the buffer, so at most 1,022 characters are kept.
+  if (std::snprintf(buffer, kDebuggerBufferSize - 1, "%s%s", LogLevelPrefix(level), text) < 0) {
+    buffer[0] = '\0';
+  }
+}
+
+void SetLogCallback(LogCallback callback, void* user_data, bool all_levels) {
   std::lock_guard<std::recursive_mutex> lock(LogMutex());
   g_callback = callback;
   g_callback_data = user_data;
+  g_callback_all_levels = callback != nullptr && all_levels;
 }
 
 void DefaultLogSink(LogLevel level, const char* text) {
-  std::printf("%s%s\n", Prefix(level), text);
+  std::printf("%s%s\n", LogLevelPrefix(level), text);
   std::fflush(stdout);
   {
     std::lock_guard<std::mutex> lock(DebugOutputMutex());
-    char buffer[1024];
-    // One byte short of the buffer, so at most 1,022 characters are kept.
-    std::snprintf(buffer, sizeof(buffer) - 1, "%s%s", Prefix(level), text);
+    char buffer[kDebuggerBufferSize];
+    FormatDebuggerLine(buffer, level, text);
     WriteDebuggerOutput(buffer);
   }
   if (level == kLogLevelAssert) std::abort();
 }
 
 void LogMessageV(LogLevel level, const char* format, va_list args) {
-  if (level < kThreshold) return;
   std::lock_guard<std::recursive_mutex> lock(LogMutex());
-  char buffer[512];
-  // One byte short of the buffer, so longer messages keep 510 characters.
-  std::vsnprintf(buffer, sizeof(buffer) - 1, format, args);
+  if (level < kThreshold && !g_callback_all_levels) return;
+  char buffer[kLogBufferSize];
+  FormatLogText(buffer, format, args);
   if (g_callback != nullptr) {
     g_callback(level, buffer, g_callback_data);
   } else {
@@ -74,18 +89,18 @@ void LogMessage(LogLevel level, const char* format, ...) {
   va_end(args);
 }
 
-#define KELDAN_DEFINE_LOG_FUNCTION(name, level) \
-  void name(const char* format, ...) {          \
-    va_list args;                               \
-    va_start(args, format);                     \
-    LogMessageV(level, format, args);           \
-    va_end(args);                               \
-  }                                             \
+#define KELDAN_DEFINE_LOG_FUNCTION(name, level)      \
+  void name(const char* format, ...) {               \
+    va_list args;                                    \
+    va_start(args, format);                          \
+    LogMessageV(level, format, args);                \
+    va_end(args);                                    \
+  }                                                  \
   void Logger::name(const char* format, ...) const { \
-    va_list args;                               \
-    va_start(args, format);                     \
-    LogMessageV(level, format, args);           \
-    va_end(args);                               \
+    va_list args;                                    \
+    va_start(args, format);                          \
+    LogMessageV(level, format, args);                \
+    va_end(args);                                    \
   }
 
 KELDAN_DEFINE_LOG_FUNCTION(LogDebug, kLogLevelDebug)

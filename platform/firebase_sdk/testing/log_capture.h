@@ -1,5 +1,6 @@
 // Test helper: records every log message emitted while it lives, instead of
-// sending it to the default sink.
+// sending it to the default sink. With all_levels it also records the messages
+// below the threshold (DEBUG and VERBOSE).
 #ifndef FIREBASE_TESTING_LOG_CAPTURE_H_
 #define FIREBASE_TESTING_LOG_CAPTURE_H_
 
@@ -17,7 +18,9 @@ class LogCapture {
  public:
   typedef std::pair<LogLevel, std::string> Line;
 
-  LogCapture() { SetLogCallback(&LogCapture::Record, this); }
+  explicit LogCapture(bool all_levels = false) {
+    SetLogCallback(&LogCapture::Record, this, all_levels);
+  }
   ~LogCapture() { SetLogCallback(nullptr, nullptr); }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;

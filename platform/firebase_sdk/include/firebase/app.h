@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "firebase/app_options.h"
+#include "firebase/library_registry.h"  // RecordLibrary, for the app's users
 #include "firebase/log.h"
 
 namespace firebase {

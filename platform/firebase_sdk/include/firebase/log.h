@@ -20,9 +20,11 @@ enum LogLevel {
 };
 
 // Replaces the default sink; a null callback restores it. Meant for tests.
-// The callback runs under the log lock with the formatted text.
+// The callback runs under the log lock with the formatted text. With
+// all_levels, messages below the threshold reach the callback as well, so that
+// a test can see the DEBUG-level texts; the threshold itself never changes.
 typedef void (*LogCallback)(LogLevel level, const char* text, void* user_data);
-void SetLogCallback(LogCallback callback, void* user_data);
+void SetLogCallback(LogCallback callback, void* user_data, bool all_levels = false);
 
 // The default sink, callable directly (for example by a test that checks it).
 void DefaultLogSink(LogLevel level, const char* text);

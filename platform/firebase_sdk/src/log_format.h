@@ -1,0 +1,29 @@
+// The pieces of a log line, kept apart from the output channels so that the
+// cuts at 510 and 1,022 characters can be checked.
+#ifndef FIREBASE_SRC_LOG_FORMAT_H_
+#define FIREBASE_SRC_LOG_FORMAT_H_
+
+#include <cstdarg>
+#include <cstddef>
+
+#include "firebase/log.h"
+
+namespace firebase {
+
+constexpr size_t kLogBufferSize = 512;
+constexpr size_t kDebuggerBufferSize = 1024;
+
+// "VERBOSE: " ... "ASSERT: "; the empty text for a level outside the range.
+const char* LogLevelPrefix(LogLevel level);
+
+// Formats one message into buffer; a longer one keeps its first 510 characters.
+void FormatLogText(char (&buffer)[kLogBufferSize], const char* format, va_list args);
+
+// Prefix and text without a line end; a longer line keeps its first 1,022
+// characters.
+void FormatDebuggerLine(char (&buffer)[kDebuggerBufferSize], LogLevel level,
+                        const char* text);
+
+}  // namespace firebase
+
+#endif  // FIREBASE_SRC_LOG_FORMAT_H_
