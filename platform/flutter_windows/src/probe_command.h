@@ -1,0 +1,53 @@
+// The engine's probe channel "keldan/probe": a UTF-8 text request, answered by
+// the engine itself with a UTF-8 text reply, so that tests can look at what the
+// engine saw and did. This file holds the pure part: splitting a request into
+// its command and arguments, reading numbers and formatting replies.
+//
+// Commands (arguments separated by blanks):
+//   registrations         registrar names looked up, in order, joined by ","
+//   visible               "1" when the top-level window is visible, else "0"
+//   font-reloads          how often the system fonts were reloaded
+//   frames                how many frames were presented (re-presents included)
+//   window-rect           the top-level window's rectangle "left top right bottom"
+//   client-size           the top-level window's client size "width height"
+//   view-rect             the view's rectangle in the top-level client area
+//   dpi                   the top-level window's DPI
+//   focus                 "view", "window" or "other": which window has the focus
+//   title                 the top-level window's title
+//   send MSG WPARAM LPARAM  sends the message to the top-level window; gives its result
+//   answer MSG [RESULT]   from now on the engine answers the top-level message MSG
+//                         with RESULT; without RESULT it stops answering it
+// Numbers are decimal, or hexadecimal after "0x"; a leading "-" is allowed.
+// Failures are replied as "error: <why>".
+#ifndef FLUTTER_WINDOWS_SRC_PROBE_COMMAND_H_
+#define FLUTTER_WINDOWS_SRC_PROBE_COMMAND_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace embedding {
+
+inline constexpr char kProbeChannel[] = "keldan/probe";
+
+struct ProbeRequest {
+  std::string command;             // empty for a blank request
+  std::vector<std::string> arguments;
+};
+
+// Splits at runs of blanks, tabs, carriage returns and line feeds.
+ProbeRequest ParseProbeRequest(std::string_view text);
+
+// Reads a whole argument as a signed 64-bit number; false for anything else
+// (empty, stray characters, out of range).
+bool ParseProbeNumber(std::string_view text, int64_t* value);
+
+// "left top right bottom".
+std::string FormatProbeRect(long left, long top, long right, long bottom);
+
+std::string ProbeError(std::string_view why);
+
+}  // namespace embedding
+
+#endif  // FLUTTER_WINDOWS_SRC_PROBE_COMMAND_H_

@@ -1,0 +1,110 @@
+#include "view.h"
+
+#include "module.h"
+#include "text.h"
+
+namespace embedding {
+namespace {
+
+constexpr wchar_t kViewClass[] = L"KELDAN_FLUTTER_VIEW";
+constexpr wchar_t kHolderClass[] = L"KELDAN_FLUTTER_VIEW_HOLDER";
+constexpr int kMargin = 8;
+
+// Registers both window classes once per process; later calls find them.
+bool RegisterClasses(WNDPROC view_proc) {
+  static const bool registered = [view_proc] {
+    WNDCLASSEXW view{};
+    view.cbSize = sizeof(view);
+    view.style = CS_HREDRAW | CS_VREDRAW;
+    view.lpfnWndProc = view_proc;
+    view.hInstance = ModuleHandle();
+    view.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    view.lpszClassName = kViewClass;
+    WNDCLASSEXW holder = view;
+    holder.style = 0;
+    holder.lpfnWndProc = DefWindowProcW;
+    holder.lpszClassName = kHolderClass;
+    bool ok = RegisterClassExW(&view) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    ok = (RegisterClassExW(&holder) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) && ok;
+    return ok;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+std::unique_ptr<View> View::Create(int width, int height) {
+  if (!RegisterClasses(&View::WindowProc)) return nullptr;
+  std::unique_ptr<View> view(new View());
+  view->holder_ = CreateWindowExW(WS_EX_TOOLWINDOW, kHolderClass, L"", WS_POPUP, 0, 0,
+                                  width, height, nullptr, nullptr, ModuleHandle(), nullptr);
+  if (view->holder_ == nullptr) return nullptr;
+  HWND hwnd = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                              width < 0 ? 0 : width, height < 0 ? 0 : height, view->holder_,
+                              nullptr, ModuleHandle(), nullptr);
+  if (hwnd == nullptr) return nullptr;  // the destructor removes the holder
+  view->hwnd_ = hwnd;
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view.get()));
+  return view;
+}
+
+View::~View() {
+  if (hwnd_ != nullptr) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  if (holder_ != nullptr) DestroyWindow(holder_);
+}
+
+HWND View::TopLevel() const {
+  if (hwnd_ == nullptr) return nullptr;
+  HWND root = GetAncestor(hwnd_, GA_ROOT);
+  return root == holder_ ? nullptr : root;
+}
+
+void View::Present(const std::string& utf8_text) {
+  text_ = Utf8ToWide(utf8_text);
+  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void View::Paint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd_, &paint);
+  if (dc == nullptr) return;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  RECT text_area = client;
+  InflateRect(&text_area, -kMargin, -kMargin);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &text_area,
+            DT_LEFT | DT_TOP | DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS);
+  EndPaint(hwnd_, &paint);
+}
+
+LRESULT CALLBACK View::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* view = reinterpret_cast<View*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (view != nullptr) {
+    switch (message) {
+      case WM_PAINT:
+        view->Paint();
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;  // WM_PAINT fills the whole client area
+      case WM_MOUSEACTIVATE:
+        SetFocus(hwnd);
+        return MA_ACTIVATE;
+      case WM_NCDESTROY:
+        // Destroyed with its parent: the object lives on without a window.
+        view->hwnd_ = nullptr;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+      default:
+        break;
+    }
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+}  // namespace embedding

@@ -1,0 +1,45 @@
+// The engine's view: a child window that shows the application's latest frame.
+// It is created inside a hidden holder window of its own, so that it is a
+// child window from the start; the host moves it into its window with
+// SetParent. Platform thread only.
+#ifndef FLUTTER_WINDOWS_SRC_VIEW_H_
+#define FLUTTER_WINDOWS_SRC_VIEW_H_
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace embedding {
+
+class View {
+ public:
+  // Null when a window cannot be created.
+  static std::unique_ptr<View> Create(int width, int height);
+  ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // The view's window; null once the window is gone (destroyed with a parent).
+  HWND hwnd() const { return hwnd_; }
+
+  // The window that holds the view: the host's top-level window once the view
+  // was attached, else null.
+  HWND TopLevel() const;
+
+  // Shows the UTF-8 text (lines split at '\n') from the next paint on.
+  void Present(const std::string& utf8_text);
+
+ private:
+  View() = default;
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  void Paint();
+
+  HWND holder_ = nullptr;
+  HWND hwnd_ = nullptr;
+  std::wstring text_;
+};
+
+}  // namespace embedding
+
+#endif  // FLUTTER_WINDOWS_SRC_VIEW_H_
