@@ -180,6 +180,10 @@ void Win32Window::ApplySystemTheme(HWND window) {
   ::DwmSetWindowAttribute(window, kDarkModeAttribute, &use_dark_mode, sizeof(use_dark_mode));
 }
 
+bool Win32Window::OnWindowCreated() { return true; }
+
+void Win32Window::OnWindowDestroying() {}
+
 LRESULT Win32Window::HandleWindowMessage(HWND window, UINT message, WPARAM wparam,
                                          LPARAM lparam) noexcept {
   switch (message) {

@@ -43,7 +43,8 @@ class Win32Window {
   // window exists and OnWindowCreated succeeded.
   bool Open(const std::wstring& title, const LogicalPoint& origin, const LogicalSize& size);
 
-  // Shows the window in normal state; true when ShowWindow reports success.
+  // Shows the window in normal state. Gives ShowWindow's answer as a bool,
+  // which is true only when the window was visible already.
   bool MakeVisible();
 
   // Runs OnWindowDestroying, destroys the native window if there is one and

@@ -57,8 +57,11 @@ TEST(Win32Window, OpensHiddenAtTheScaledPlace) {
   EXPECT_EQ(outer.right - outer.left, ScaleLogicalValue(1280, scale));
   EXPECT_EQ(outer.bottom - outer.top, ScaleLogicalValue(800, scale));
 
-  EXPECT_TRUE(window.MakeVisible());
+  // ShowWindow's non-zero answer means "was visible before", so only a second
+  // call gives true.
+  EXPECT_FALSE(window.MakeVisible());
   EXPECT_TRUE(::IsWindowVisible(handle));
+  EXPECT_TRUE(window.MakeVisible());
 }
 
 TEST(Win32Window, DisposeRunsTheDestroyingHookAgainWhenItDestroysTheWindow) {
