@@ -1,27 +1,49 @@
 // Completes an app's missing required options from the JSON options file in
 // the working directory ("google-services-desktop.json", else
-// "google-services.json"). Every failure is a false result plus a log message.
+// "google-services.json"). Every failure is a false result plus a log message;
+// nothing is thrown out of these functions.
 #ifndef FIREBASE_APP_OPTIONS_FILE_H_
 #define FIREBASE_APP_OPTIONS_FILE_H_
 
+#include <cstddef>
 #include <string>
 
 #include "firebase/app_options.h"
 
 namespace firebase {
 
+// Files larger than this are not read.
+constexpr size_t kMaxOptionsFileSize = 512000;
+
 // Fills the empty ones of app_id, api_key and project_id from the options file
-// (read only when one of them is empty). True when all three are set afterwards.
+// (read only when one of them is empty; no other field is taken from it). True
+// when all three are set afterwards.
 bool FillMissingRequiredOptions(AppOptionSet* options);
 
-// Tries the two file names in order into options; true on the first that loads.
+// Tries the two file names in order into options, without clearing it between
+// the attempts; true on the first that loads.
 bool ReadOptionsFromConfigFiles(AppOptionSet* options);
 
-// Reads one file (UTF-8 path) and parses it into options.
+// Reads one file (UTF-8 path, relative to the working directory or absolute)
+// and parses it into options. Opening does not deny other readers or writers.
 bool ReadOptionsFile(const std::string& path, AppOptionSet* options);
 
-// Parses and verifies the NUL-terminated UTF-8 text and maps it into options.
+// Parses and verifies the UTF-8 text (read up to its first NUL) and maps it
+// into options; a field is assigned only when the file holds its path.
 bool ParseOptionsJson(const char* text, AppOptionSet* options);
+
+// The schema text that ParseOptionsJson parses before the file's text.
+extern const char kOptionsFileSchema[];
+
+// Strict UTF-8 to UTF-16 conversion (no overlong forms, surrogates or values
+// above U+10FFFF). On failure gives false and a short reason in error.
+bool Utf8ToUtf16(const std::string& utf8, std::u16string* utf16, std::string* error);
+
+// Reads a whole file of at most kMaxOptionsFileSize bytes into contents. The
+// platform part of ReadOptionsFile: Windows opens the UTF-16 path, other
+// systems the UTF-8 one. It logs nothing.
+bool ReadWholeOptionsFile(const std::string& utf8_path, const std::u16string& utf16_path,
+                          std::string* contents);
 
 }  // namespace firebase
 

@@ -146,6 +146,23 @@ TEST_F(AppTest, ExistingNameKeepsItsOptionsAndController) {
   EXPECT_EQ(second->heartbeat_controller(), controller);
 }
 
+TEST_F(AppTest, MissingOptionsAreCompletedFromTheOptionsFile) {
+  std::ofstream("google-services-desktop.json", std::ios::binary)
+      << R"({"project_info": {"project_id": "file-proj", "firebase_url": "file-db"},
+            "client": [{"client_info": {"mobilesdk_app_id": "file-app",
+            "android_client_info": {"package_name": "file.pkg"}},
+            "api_key": [{"current_key": "file-key"}]}]})";
+  AppOptionSet request = CompleteOptions("");
+  App* app = OpenApp(request, "completed");
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->options().api_key, "file-key");
+  EXPECT_EQ(app->options().app_id, request.app_id);
+  EXPECT_EQ(app->options().project_id, request.project_id);
+  EXPECT_EQ(app->options().database_url, request.database_url);
+  EXPECT_EQ(app->options().client_package, "");
+  EXPECT_EQ(request.api_key, "");
+}
+
 TEST_F(AppTest, OpenAppRecordsTheBuiltInLibraries) {
   ASSERT_NE(OpenApp(CompleteOptions("k"), "libraries"), nullptr);
   const std::string agent = AgentString();

@@ -1,6 +1,12 @@
-// The part of the options file (google-services.json) that the app module
-// reads. The program carries this text and parses it at run time; the same file
-// generates the C++ accessors, so the two cannot drift apart.
+// The schema of the part of the options file that the app module reads. The
+// program parses this text at run time, before every parse of an options file;
+// the build also extracts it (everything between the raw-string delimiters) to
+// generate the verifier and accessors, so there is only this one copy.
+#include "options_file.h"
+
+namespace firebase {
+
+const char kOptionsFileSchema[] = R"fbs(
 namespace firebase.fbs;
 
 table GoogleServices {
@@ -74,3 +80,6 @@ table AdsService {
 }
 
 root_type GoogleServices;
+)fbs";
+
+}  // namespace firebase

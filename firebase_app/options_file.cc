@@ -1,0 +1,230 @@
+#include "options_file.h"
+
+#include <new>
+#include <string>
+
+#include "firebase/log.h"
+#include "flatbuffers/idl.h"
+#include "google_services_generated.h"
+
+namespace firebase {
+namespace {
+
+// Tried in this order, relative to the working directory.
+const char* const kOptionsFileNames[] = {"google-services-desktop.json",
+                                         "google-services.json"};
+
+bool HasRequiredOptions(const AppOptionSet& options) {
+  return !options.app_id.empty() && !options.api_key.empty() && !options.project_id.empty();
+}
+
+// Assigns the string when the file holds it (an empty string counts as held).
+void AssignIfPresent(const flatbuffers::String* value, std::string* field) {
+  if (value != nullptr) field->assign(value->c_str(), value->size());
+}
+
+// The first client whose client_info.android_client_info.package_name exists.
+const fbs::Client* ChooseClient(const fbs::GoogleServices& root) {
+  if (root.client() == nullptr) return nullptr;
+  for (const fbs::Client* client : *root.client()) {
+    if (client == nullptr || client->client_info() == nullptr) continue;
+    const fbs::AndroidClientInfo* android = client->client_info()->android_client_info();
+    if (android != nullptr && android->package_name() != nullptr) return client;
+  }
+  return nullptr;
+}
+
+void AssignFromClient(const fbs::Client& client, AppOptionSet* options) {
+  const fbs::ClientInfo& info = *client.client_info();
+  AssignIfPresent(info.android_client_info()->package_name(), &options->client_package);
+  if (client.api_key() != nullptr) {
+    for (const fbs::ApiKey* key : *client.api_key()) {
+      if (key != nullptr && key->current_key() != nullptr) {
+        AssignIfPresent(key->current_key(), &options->api_key);
+        break;
+      }
+    }
+  }
+  AssignIfPresent(info.mobilesdk_app_id(), &options->app_id);
+  const fbs::Services* services = client.services();
+  if (services != nullptr && services->analytics_service() != nullptr &&
+      services->analytics_service()->analytics_property() != nullptr) {
+    AssignIfPresent(services->analytics_service()->analytics_property()->tracking_id(),
+                    &options->analytics_tracking_id);
+  }
+}
+
+void WarnAboutUnsetItems(const AppOptionSet& options) {
+  const struct {
+    const char* item;
+    const std::string& value;
+  } kItems[] = {{"Database URL", options.database_url},
+                {"Storage bucket", options.storage_bucket},
+                {"Project ID", options.project_id},
+                {"API key", options.api_key},
+                {"App ID", options.app_id}};
+  for (const auto& item : kItems) {
+    if (item.value.empty()) LogWarning("%s not set in the Firebase config.", item.item);
+  }
+}
+
+bool ParseAndMap(const char* text, AppOptionSet* options) {
+  flatbuffers::IDLOptions parser_options;
+  parser_options.skip_unexpected_fields_in_json = true;
+  parser_options.strict_json = false;
+  flatbuffers::Parser parser(parser_options);
+
+  if (!parser.Parse(kOptionsFileSchema, nullptr, nullptr)) {
+    LogError("parse_schema_ok");
+    LogAssert("Failed to load Firebase resource schema: %s.", parser.error_.c_str());
+    return false;
+  }
+  if (!parser.Parse(text)) {
+    LogError("Failed to parse Firebase config: %s. Check the config string passed to "
+             "App::CreateFromJsonConfig()",
+             parser.error_.c_str());
+    return false;
+  }
+
+  const uint8_t* buffer = parser.builder_.GetBufferPointer();
+  const size_t size = parser.builder_.GetSize();
+  // A text that yields no object at all (schema declarations only) leaves an
+  // empty buffer, which the verifier rejects like any other bad one.
+  flatbuffers::Verifier verifier(buffer, size, /*max_depth=*/64, /*max_tables=*/1000000,
+                                 /*check_alignment=*/true);
+  if (!fbs::VerifyGoogleServicesBuffer(verifier)) {
+    LogError("Failed to parse Firebase config: integrity check failed. Check the config "
+             "string passed to App::CreateFromJsonConfig()");
+    return false;
+  }
+
+  bool ok = true;
+  const fbs::GoogleServices& root = *fbs::GetGoogleServices(buffer);
+  const fbs::ProjectInfo* project = root.project_info();
+  if (project == nullptr) {
+    LogError("'project_info' not found in Firebase config.");
+    ok = false;
+  } else {
+    AssignIfPresent(project->firebase_url(), &options->database_url);
+    AssignIfPresent(project->project_number(), &options->messaging_sender_id);
+    AssignIfPresent(project->storage_bucket(), &options->storage_bucket);
+    AssignIfPresent(project->project_id(), &options->project_id);
+    const fbs::Client* client = ChooseClient(root);
+    if (client == nullptr) {
+      LogError("'client' data (oauth client ID, API key etc.) not found in Firebase config.");
+      ok = false;
+    } else {
+      AssignFromClient(*client, options);
+    }
+  }
+  WarnAboutUnsetItems(*options);
+  return ok;
+}
+
+}  // namespace
+
+bool ParseOptionsJson(const char* text, AppOptionSet* options) {
+  if (text == nullptr) text = "";
+  try {
+    return ParseAndMap(text, options);
+  } catch (const std::bad_alloc&) {
+    LogError("Failed to parse Firebase config: out of memory.");
+  } catch (...) {
+    LogError("Failed to parse Firebase config: internal failure.");
+  }
+  return false;
+}
+
+bool ReadOptionsFile(const std::string& path, AppOptionSet* options) {
+  std::u16string wide_path;
+  std::string error;
+  if (!Utf8ToUtf16(path, &wide_path, &error)) {
+    LogError("Can't convert path '%s' to UTF-16: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  std::string contents;
+  try {
+    if (!ReadWholeOptionsFile(path, wide_path, &contents)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return ParseOptionsJson(contents.c_str(), options);
+}
+
+bool ReadOptionsFromConfigFiles(AppOptionSet* options) {
+  std::string failed_paths;
+  for (const char* name : kOptionsFileNames) {
+    const std::string path = std::string() + name;  // the directory prefix is empty
+    if (ReadOptionsFile(path, options)) return true;
+    if (!failed_paths.empty()) failed_paths += ", ";
+    failed_paths += path;
+  }
+  LogError("Unable to load Firebase app options ([%s] are missing or malformed)",
+           failed_paths.c_str());
+  return false;
+}
+
+bool FillMissingRequiredOptions(AppOptionSet* options) {
+  if (!HasRequiredOptions(*options)) {
+    AppOptionSet from_file;
+    if (ReadOptionsFromConfigFiles(&from_file)) {
+      // Only the three required fields are taken, and only where they are empty.
+      if (options->app_id.empty()) options->app_id = from_file.app_id;
+      if (options->api_key.empty()) options->api_key = from_file.api_key;
+      if (options->project_id.empty()) options->project_id = from_file.project_id;
+    } else {
+      LogError("Failed to load default options when attempting to populate missing fields");
+    }
+  }
+  if (!HasRequiredOptions(*options)) {
+    LogError("App ID, API key, and Project ID must be specified in App options.");
+    return false;
+  }
+  return true;
+}
+
+bool Utf8ToUtf16(const std::string& utf8, std::u16string* utf16, std::string* error) {
+  utf16->clear();
+  const size_t size = utf8.size();
+  size_t i = 0;
+  while (i < size) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    size_t length;
+    char32_t code;
+    char32_t minimum;
+    if (lead < 0x80) {
+      length = 1, code = lead, minimum = 0;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07, minimum = 0x10000;
+    } else {
+      length = 0, code = 0, minimum = 0;
+    }
+    bool valid = length != 0 && size - i >= length;
+    for (size_t k = 1; valid && k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    valid = valid && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    if (!valid) {
+      utf16->clear();
+      *error = "invalid UTF-8 sequence at byte " + std::to_string(i);
+      return false;
+    }
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      utf16->push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      utf16->push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      utf16->push_back(static_cast<char16_t>(code));
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace firebase

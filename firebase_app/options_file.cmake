@@ -1,0 +1,55 @@
+# The options file reader. The schema text lives in options_file_schema.cc; the
+# build extracts it from there to generate the verifier and accessors, so the
+# program's text and the generated code always agree.
+
+set(options_generated_dir ${CMAKE_CURRENT_BINARY_DIR}/options_generated)
+set(options_schema_source ${CMAKE_CURRENT_SOURCE_DIR}/options_file_schema.cc)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${options_schema_source})
+file(READ ${options_schema_source} options_schema_cc)
+string(REGEX MATCH "R\"fbs\\((.*)\\)fbs\"" options_schema_match "${options_schema_cc}")
+if(NOT options_schema_match)
+  message(FATAL_ERROR "options_file_schema.cc holds no R\"fbs(...)fbs\" schema text")
+endif()
+file(CONFIGURE OUTPUT ${options_generated_dir}/google_services.fbs
+  CONTENT "${CMAKE_MATCH_1}" @ONLY)
+
+set(options_generated_header ${options_generated_dir}/google_services_generated.h)
+add_custom_command(
+  OUTPUT ${options_generated_header}
+  COMMAND ${KELDAN_FLATC} --cpp -o ${options_generated_dir}
+          ${options_generated_dir}/google_services.fbs
+  DEPENDS ${options_generated_dir}/google_services.fbs
+  COMMENT "Generating options file accessors"
+  VERBATIM)
+
+if(WIN32)
+  set(options_read_source options_file_read_win.cc)
+else()
+  set(options_read_source options_file_read_posix.cc)
+endif()
+add_library(firebase_options_file STATIC
+  options_file.cc
+  options_file_schema.cc
+  ${options_read_source}
+  ${options_generated_header})
+target_include_directories(firebase_options_file
+  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+  PRIVATE ${options_generated_dir})
+target_link_libraries(firebase_options_file PUBLIC firebase_log PRIVATE keldan_flatbuffers)
+
+set(options_tests options_file_test.cc)
+if(WIN32)
+  list(APPEND options_tests options_file_share_win_test.cc)
+endif()
+keldan_test(NAME options_file_test SOURCES ${options_tests}
+  LIBS firebase_options_file firebase_testing)
+
+keldan_fuzzer(NAME options_json_fuzzer SOURCES options_json_fuzzer.cc
+  LIBS firebase_options_file)
+
+keldan_benchmark(NAME options_file_benchmark SOURCES options_file_benchmark.cc
+  LIBS firebase_options_file keldan_flatbuffers)
+if(TARGET options_file_benchmark)
+  target_compile_definitions(options_file_benchmark PRIVATE
+    KELDAN_OPTIONS_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata/options")
+endif()

@@ -1,0 +1,33 @@
+// Windows only: the options file is read while other handles hold it open for
+// writing and deleting.
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "gtest/gtest.h"
+#include "options_file.h"
+
+namespace firebase {
+namespace {
+
+TEST(ReadOptionsFileWindows, ReadsAFileThatOthersHoldOpenForWriting) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "keldan-options-share-test.json";
+  std::ofstream(path, std::ios::binary)
+      << R"({"project_info": {"project_id": "p"}, "client": [{"client_info":
+            {"mobilesdk_app_id": "a", "android_client_info": {"package_name": "x"}},
+            "api_key": [{"current_key": "k"}]}]})";
+  HANDLE other = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  AppOptionSet options;
+  EXPECT_TRUE(ReadOptionsFile(path.u8string(), &options));
+  EXPECT_EQ(options.api_key, "k");
+  CloseHandle(other);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace firebase
