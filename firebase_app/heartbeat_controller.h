@@ -8,27 +8,42 @@
 
 #include "date_provider.h"
 #include "firebase/log.h"
+#include "firebase/scheduler/work_queue.h"
+#include "heartbeat_file_store.h"
 
 namespace firebase {
 namespace heartbeat {
 
-class HeartbeatControllerState;
-
 class HeartbeatController {
  public:
-  // store_name is the app's client package, ".", and the app's name. The
-  // logger and the date provider must outlive the controller.
+  // store_name is the app's client package, ".", and the app's name. Finds the
+  // store file and creates it when missing, on the calling thread. The logger
+  // and the date provider must outlive the controller.
   HeartbeatController(const std::string& store_name, const Logger& logger,
                       const DateProvider& date_provider);
+  // Lets a running update finish and drops the ones not started. Apps never
+  // destroy their controllers, so in the program this runs only in tests.
   ~HeartbeatController();
   HeartbeatController(const HeartbeatController&) = delete;
   HeartbeatController& operator=(const HeartbeatController&) = delete;
 
-  // Submits the daily update to the worker and returns at once.
+  // Submits the daily update to the worker and returns at once; its outcome
+  // shows only in the store file and the log.
   void RecordHeartbeat();
 
+  // Blocks until every update submitted before the call has finished. Must not
+  // be called from the worker. For tests.
+  void WaitUntilIdle();
+
  private:
-  HeartbeatControllerState* state_;
+  // The daily update; runs only on the worker.
+  void UpdateStore();
+
+  HeartbeatFileStore store_;
+  scheduler::WorkQueue work_queue_;
+  const DateProvider& day_source_;
+  // Newest day known to be stored; touched only on the worker.
+  std::string cached_latest_day_;
 };
 
 }  // namespace heartbeat

@@ -12,6 +12,9 @@
 namespace firebase {
 namespace heartbeat {
 
+// A store file larger than this is never read (this size itself is read).
+constexpr size_t kMaxStoreFileSize = 512000;
+
 struct HeartbeatRecord {
   // Newest day ("%Y-%m-%d", UTC) stored in the file; empty when none.
   std::string latest_day;
@@ -30,13 +33,15 @@ std::vector<uint8_t> EncodeHeartbeatRecord(const HeartbeatRecord& record);
 
 // True when the bytes hold a well-formed store buffer: more than 4 bytes, a
 // root offset that is nonzero, below 2^31 and inside the buffer, and a root
-// table that the FlatBuffers verifier accepts.
+// table that the FlatBuffers verifier accepts. data needs no particular
+// alignment.
 bool IsValidHeartbeatFile(const uint8_t* data, size_t size);
 
 // The record held by the bytes. Bytes that are not valid (empty, cut short,
 // damaged) give a fresh, empty record; absent fields read as empty. Agent
-// entries that occur twice are joined in file order. Never fails; data needs
-// no particular alignment.
+// entries that occur twice are joined in file order; an agent entry without
+// days is kept with an empty list. Never fails; data needs no particular
+// alignment.
 HeartbeatRecord DecodeHeartbeatRecord(const uint8_t* data, size_t size);
 
 }  // namespace heartbeat

@@ -1,0 +1,15 @@
+#include <time.h>
+
+#include "date_provider_clock.h"
+
+namespace firebase {
+namespace heartbeat {
+
+bool CurrentUtcTime(std::tm* utc) {
+  time_t now = time(nullptr);
+  if (now == static_cast<time_t>(-1)) return false;
+  return gmtime_r(&now, utc) != nullptr;
+}
+
+}  // namespace heartbeat
+}  // namespace firebase

@@ -1,0 +1,74 @@
+# The heartbeat store. firebase_heartbeat_core is pure code (record encoding,
+# the daily update rule, the store name) and is part of both builds with its
+# tests; firebase_heartbeat adds the clock, the store file and the controller.
+# Store files exist only in the Windows build.
+
+set(heartbeat_generated_dir ${CMAKE_CURRENT_BINARY_DIR}/heartbeat_generated)
+set(heartbeat_generated_header ${heartbeat_generated_dir}/heartbeat_file_generated.h)
+add_custom_command(
+  OUTPUT ${heartbeat_generated_header}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${heartbeat_generated_dir}
+  COMMAND ${KELDAN_FLATC} --cpp -o ${heartbeat_generated_dir}
+          ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_file.fbs
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_file.fbs
+  COMMENT "Generating heartbeat store accessors"
+  VERBATIM)
+
+add_library(firebase_heartbeat_core STATIC
+  heartbeat_record.cc
+  heartbeat_update.cc
+  store_name.cc
+  ${heartbeat_generated_header})
+target_include_directories(firebase_heartbeat_core
+  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+  PRIVATE ${heartbeat_generated_dir})
+target_link_libraries(firebase_heartbeat_core PUBLIC keldan_flatbuffers)
+
+if(WIN32)
+  set(heartbeat_platform_sources
+    date_provider_win.cc heartbeat_file_store_win.cc store_paths_win.cc)
+else()
+  set(heartbeat_platform_sources
+    date_provider_posix.cc heartbeat_file_store_posix.cc)
+endif()
+add_library(firebase_heartbeat STATIC
+  date_provider.cc
+  heartbeat_controller.cc
+  ${heartbeat_platform_sources})
+target_include_directories(firebase_heartbeat PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(firebase_heartbeat
+  PUBLIC firebase_heartbeat_core firebase_log firebase_library_registry firebase_scheduler)
+if(WIN32)
+  target_link_libraries(firebase_heartbeat PRIVATE shell32 ole32)
+endif()
+
+keldan_test(NAME heartbeat_test
+  SOURCES heartbeat_record_test.cc heartbeat_update_test.cc store_name_test.cc
+          date_provider_test.cc
+  LIBS firebase_heartbeat firebase_testing)
+# The encoding test builds unusual files with the generated accessors.
+target_include_directories(heartbeat_test PRIVATE ${heartbeat_generated_dir})
+if(WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_file_store_test.cc)
+  keldan_test(NAME heartbeat_file_store_test
+    SOURCES heartbeat_file_store_test.cc
+    LIBS firebase_heartbeat firebase_testing shell32 ole32)
+endif()
+if(WIN32 AND TARGET firebase_app_module AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_open_app_test.cc)
+  keldan_test(NAME heartbeat_open_app_test
+    SOURCES heartbeat_open_app_test.cc
+    LIBS firebase_app_module firebase_heartbeat firebase_testing)
+endif()
+
+# The pure sources are compiled into the fuzzer itself so that libFuzzer sees
+# their coverage.
+keldan_fuzzer(NAME heartbeat_load_fuzzer
+  SOURCES heartbeat_load_fuzzer.cc heartbeat_record.cc heartbeat_update.cc
+          ${heartbeat_generated_header}
+  LIBS keldan_flatbuffers)
+if(TARGET heartbeat_load_fuzzer)
+  target_include_directories(heartbeat_load_fuzzer PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
+endif()
+keldan_benchmark(NAME heartbeat_store_benchmark
+  SOURCES heartbeat_store_benchmark.cc
+  LIBS firebase_heartbeat_core)

@@ -1,0 +1,43 @@
+#include "heartbeat_controller.h"
+
+#include <future>
+#include <memory>
+
+#include "firebase/library_registry.h"
+#include "heartbeat_update.h"
+
+namespace firebase {
+namespace heartbeat {
+
+HeartbeatController::HeartbeatController(const std::string& store_name, const Logger& logger,
+                                         const DateProvider& date_provider)
+    : store_(store_name, logger), day_source_(date_provider) {}
+
+HeartbeatController::~HeartbeatController() {
+  // The worker must stop before the members that its task uses go away.
+  work_queue_.Shutdown();
+}
+
+void HeartbeatController::RecordHeartbeat() {
+  // The status handle is not needed: the update is never cancelled.
+  work_queue_.Schedule([this] { UpdateStore(); });
+}
+
+void HeartbeatController::WaitUntilIdle() {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  // Tasks run in submission order, so this one runs after every earlier one.
+  auto status = work_queue_.Schedule([done] { done->set_value(); });
+  if (status->cancelled()) return;
+  finished.wait();
+}
+
+void HeartbeatController::UpdateStore() {
+  // AgentString copies the text under the registry's lock.
+  const std::string agent = AgentString();
+  const std::string today = day_source_.CurrentDay();
+  RunDailyUpdate(agent, today, &store_, &cached_latest_day_);
+}
+
+}  // namespace heartbeat
+}  // namespace firebase

@@ -1,0 +1,28 @@
+// One daily update of a store holding 30 days under the program's agent: the
+// file's bytes are decoded, the day added and the record encoded again.
+#include <benchmark/benchmark.h>
+
+#include "heartbeat_update.h"
+#include "heartbeat_update_cases.h"
+
+namespace {
+
+using namespace firebase::heartbeat;
+
+void BM_DailyUpdateOfThirtyDays(benchmark::State& state) {
+  const std::vector<uint8_t> file = EncodeHeartbeatRecord(testing::Record(
+      "2024-03-06", {{testing::kProgramAgent, testing::DaysUpTo("2024-03-06", 30)}}));
+  for (auto _ : state) {
+    HeartbeatRecord record = DecodeHeartbeatRecord(file.data(), file.size());
+    AddHeartbeat(testing::kProgramAgent, testing::kToday, &record);
+    std::vector<uint8_t> written = EncodeHeartbeatRecord(record);
+    benchmark::DoNotOptimize(written.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_DailyUpdateOfThirtyDays);
+
+}  // namespace
+
+BENCHMARK_MAIN();

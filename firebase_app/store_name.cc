@@ -1,0 +1,20 @@
+#include "store_name.h"
+
+#include <regex>
+
+namespace firebase {
+namespace heartbeat {
+
+std::string SanitizeStoreName(const std::string& store_name) {
+  // One bracket expression; inside it only the backslash needs escaping.
+  static const std::regex* const kRemoved =
+      new std::regex(R"([/\\?%*:|"<>.,;=])", std::regex::ECMAScript);
+  return std::regex_replace(store_name, *kRemoved, "");
+}
+
+std::string StoreFileUtf8Path(const std::string& folder, const std::string& store_name) {
+  return folder + "/heartbeats-" + SanitizeStoreName(store_name);
+}
+
+}  // namespace heartbeat
+}  // namespace firebase

@@ -1,0 +1,39 @@
+// Where heartbeat store files live: the folder "firebase-heartbeat" under the
+// user's local application data folder, and the conversions between the UTF-8
+// paths that the store builds and the UTF-16 paths that Windows takes.
+// Windows only (store_paths_win.cc).
+#ifndef FIREBASE_APP_STORE_PATHS_H_
+#define FIREBASE_APP_STORE_PATHS_H_
+
+#include <string>
+
+#include "firebase/log.h"
+
+namespace firebase {
+namespace heartbeat {
+
+// The folder that holds every store file, under local application data.
+extern const char kStoreFolderName[];
+
+// UTF-16 to UTF-8. Empty input gives empty output. On failure gives the empty
+// string and, when error_text is not null, sets it to the reason.
+std::string NativeToUtf8(const std::wstring& text, std::string* error_text);
+
+// UTF-8 to UTF-16; empty on failure or for empty input.
+std::wstring Utf8ToNative(const std::string& text);
+
+// The UTF-8 path of local application data + "/" + app_name, with one
+// directory per "/"-separated component of app_name made when create is set.
+// On failure gives the empty string with *error_text set (when not null); an
+// empty known folder gives the empty string with no error text.
+std::string AppDataDir(const char* app_name, bool create, std::string* error_text);
+
+// The full UTF-16 path of the store file for store_name, making the store
+// folder when it is missing. Empty on failure, which is logged at error level
+// through logger.
+std::wstring StoreFilePath(const std::string& store_name, const Logger& logger);
+
+}  // namespace heartbeat
+}  // namespace firebase
+
+#endif  // FIREBASE_APP_STORE_PATHS_H_

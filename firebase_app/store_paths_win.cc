@@ -1,0 +1,127 @@
+#include "store_paths.h"
+
+#include <windows.h>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <climits>
+
+#include "store_name.h"
+
+namespace firebase {
+namespace heartbeat {
+
+const char kStoreFolderName[] = "firebase-heartbeat";
+
+namespace {
+
+void SetError(std::string* error_text, const std::string& text) {
+  if (error_text != nullptr) *error_text = text;
+}
+
+// Makes sure that path names a directory, making it when missing.
+bool EnsureDirectory(const std::wstring& path, std::string* error_text) {
+  if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+  DWORD error = GetLastError();
+  const std::string shown = NativeToUtf8(path, nullptr);
+  if (error == ERROR_ALREADY_EXISTS) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      SetError(error_text, "Could not create directory " + shown);
+      return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+    SetError(error_text, "Could not create directory " + shown + ": non-directory already exists");
+    return false;
+  }
+  SetError(error_text, "Could not create directory " + shown);
+  return false;
+}
+
+}  // namespace
+
+std::string NativeToUtf8(const std::wstring& text, std::string* error_text) {
+  if (text.empty()) return std::string();
+  if (text.size() > static_cast<size_t>(INT_MAX)) {
+    SetError(error_text, "NativeToUtf8 failed with code " + std::to_string(ERROR_INVALID_PARAMETER));
+    return std::string();
+  }
+  const int length = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) {
+    SetError(error_text, "NativeToUtf8 failed with code " + std::to_string(GetLastError()));
+    return std::string();
+  }
+  std::string result(static_cast<size_t>(size), '\0');
+  const int written =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, &result[0], size, nullptr, nullptr);
+  if (written < 1 || written > size) {
+    SetError(error_text,
+             "NativeToUtf8 failed: WideCharToMultiByte returned " + std::to_string(written));
+    return std::string();
+  }
+  result.resize(static_cast<size_t>(written));
+  return result;
+}
+
+std::wstring Utf8ToNative(const std::string& text) {
+  if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return std::wstring();
+  const int length = static_cast<int>(text.size());
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+  if (size <= 0) return std::wstring();
+  std::wstring result(static_cast<size_t>(size), L'\0');
+  const int written = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, &result[0], size);
+  if (written < 1 || written > size) return std::wstring();
+  result.resize(static_cast<size_t>(written));
+  return result;
+}
+
+std::string AppDataDir(const char* app_name, bool create, std::string* error_text) {
+  if (app_name == nullptr || app_name[0] == '\0') {
+    SetError(error_text, "AppDataDir failed: no app_name provided");
+    return std::string();
+  }
+  const std::string name(app_name);
+  if (name.find('\\') != std::string::npos) {
+    SetError(error_text, "AppDataDir failed: app_name should not contain backward slashes");
+    return std::string();
+  }
+
+  PWSTR known_folder = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known_folder);
+  std::wstring path = SUCCEEDED(result) && known_folder != nullptr ? known_folder : L"";
+  // The buffer is ours to free whether the call succeeded or not.
+  CoTaskMemFree(known_folder);
+  if (FAILED(result)) {
+    SetError(error_text, "Failed to find the local application data directory (error code: " +
+                             std::to_string(static_cast<long>(result)) + ")");
+    return std::string();
+  }
+  if (path.empty()) return std::string();
+
+  size_t start = 0;
+  while (true) {
+    const size_t slash = name.find('/', start);
+    path += L'/';
+    path += Utf8ToNative(name.substr(start, slash == std::string::npos ? slash : slash - start));
+    if (create && !EnsureDirectory(path, error_text)) return std::string();
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return NativeToUtf8(path, error_text);
+}
+
+std::wstring StoreFilePath(const std::string& store_name, const Logger& logger) {
+  std::string error_text;
+  const std::string folder = AppDataDir(kStoreFolderName, true, &error_text);
+  if (!error_text.empty()) {
+    logger.LogError("%s", error_text.c_str());
+    return std::wstring();
+  }
+  if (folder.empty()) return std::wstring();
+  return Utf8ToNative(StoreFileUtf8Path(folder, store_name));
+}
+
+}  // namespace heartbeat
+}  // namespace firebase
