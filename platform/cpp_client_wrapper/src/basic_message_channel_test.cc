@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 class RecordingMessenger : public BinaryMessenger {
  public:
   void Send(const std::string& channel, const uint8_t* message, size_t message_size,
-            BinaryReply reply) const override {
+            BinaryReply /*reply*/) const override {
     sent.push_back({channel, std::vector<uint8_t>(message, message + message_size)});
   }
 

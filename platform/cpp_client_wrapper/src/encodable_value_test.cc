@@ -24,7 +24,6 @@ std::string FailureText(Access access) {
 struct Point {
   int x;
   friend bool operator<(const Point& a, const Point& b) { return a.x < b.x; }
-  friend bool operator==(const Point& a, const Point& b) { return a.x == b.x; }
 };
 
 TEST(EncodableValue, WrongAlternativeFailsWithOurTexts) {
