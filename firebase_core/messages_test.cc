@@ -179,8 +179,11 @@ TEST(BridgeRecords, FieldListChecksRejectWithTheirTexts) {
              Changed(OptionsList(), [](EncodableList& l) { l[0] = EncodableValue(int32_t{1}); }));
        },
        kBadVariant},
-      {"options: required element 3 missing",
-       [] { return Rejection<CoreFirebaseOptions>(EncodableList(3, EncodableValue(""))); },
+      {"options: element 3 missing is found before element 0 of the wrong kind",
+       [] {
+         return Rejection<CoreFirebaseOptions>(
+             EncodableList{EncodableValue(int32_t{1}), EncodableValue(""), EncodableValue("")});
+       },
        kSubscript},
       {"options: 13 elements",
        [] {
@@ -219,6 +222,14 @@ TEST(BridgeRecords, FieldListChecksRejectWithTheirTexts) {
          }));
        },
        kBadVariant},
+      {"response: element 1 is tested before the name",
+       [] {
+         return Rejection<CoreInitializeResponse>(Changed(ResponseList(), [](EncodableList& l) {
+           l[0] = EncodableValue(int32_t{0});
+           l[1] = EncodableValue(CustomEncodableValue(ResponseFor("y", SmallOptions())));
+         }));
+       },
+       kBadAnyCast},
       {"response: name an integer",
        [] {
          return Rejection<CoreInitializeResponse>(
