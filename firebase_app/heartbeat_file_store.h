@@ -4,9 +4,11 @@
 // which serves the tests of the pure parts, keeps none
 // (heartbeat_file_store_posix.cc: every load and save gives false).
 //
-// Nothing locks the file: every open shares reading, writing and deleting, and
-// a save writes a temporary file beside the store and swaps it in with one
-// rename, so a reader never sees half a record and a failed save loses nothing.
+// Nothing locks the file: every open shares reading, writing and deleting (so
+// that, where the system allows it, a save may rename over a file that another
+// worker is reading). A save writes a temporary file beside the store and swaps
+// it in with one rename, so a reader never sees half a record and a failed or
+// interrupted save loses nothing.
 #ifndef FIREBASE_APP_HEARTBEAT_FILE_STORE_H_
 #define FIREBASE_APP_HEARTBEAT_FILE_STORE_H_
 

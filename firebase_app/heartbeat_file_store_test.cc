@@ -1,0 +1,311 @@
+// The store files themselves, under Wine's local application data folder:
+// the update cases on real files, the folder and file creation, shared files,
+// replacement while others hold the file, and the failures that are logged.
+// Every test removes what it creates.
+#include <windows.h>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "firebase/library_registry.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "heartbeat_controller.h"
+#include "heartbeat_file_store.h"
+#include "heartbeat_update_cases.h"
+#include "store_paths.h"
+#include "testing/log_capture.h"
+
+namespace firebase {
+namespace heartbeat {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+typedef std::vector<uint8_t> Bytes;
+
+class FixedDay : public DateProvider {
+ public:
+  explicit FixedDay(std::string day) : day_(std::move(day)) {}
+  std::string CurrentDay() const override { return day_; }
+
+ private:
+  std::string day_;
+};
+
+std::wstring LocalAppData() {
+  PWSTR folder = nullptr;
+  std::wstring path;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) path = folder;
+  CoTaskMemFree(folder);
+  return path;
+}
+
+std::wstring StoreFolder() { return LocalAppData() + L"/firebase-heartbeat"; }
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsDirectory(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+Bytes ReadBytes(const std::wstring& path) {
+  Bytes bytes;
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) return bytes;
+  uint8_t chunk[65536];
+  size_t count;
+  while ((count = fread(chunk, 1, sizeof(chunk), file)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + count);
+  }
+  fclose(file);
+  return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const Bytes& bytes) {
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  if (!bytes.empty()) ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  fclose(file);
+}
+
+// Names of the entries of the store folder that start with prefix.
+std::vector<std::wstring> StoreFilesStartingWith(const std::wstring& prefix) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((StoreFolder() + L"/" + prefix + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// The store's messages show the path in UTF-8.
+std::string Utf8(const std::wstring& path) { return NativeToUtf8(path, nullptr); }
+
+class StoreFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Heartbeats are stored under the program's agent string.
+    RecordBuiltInLibraries();
+    RecordLibrary("flutter-fire-core", "3.15.2");
+  }
+
+  // The store file of store_name; removed at the end of the test.
+  std::wstring PathOf(const std::string& store_name) {
+    std::wstring path = StoreFilePath(store_name, logger_);
+    created_.push_back(path);
+    return path;
+  }
+
+  void TearDown() override {
+    for (const std::wstring& path : created_) DeleteFileW(path.c_str());
+  }
+
+  Logger logger_;
+  std::vector<std::wstring> created_;
+};
+
+// Moves an existing store folder out of the way for the test and puts it back
+// afterwards, so that tests can start without one.
+class StoreFolderAside {
+ public:
+  StoreFolderAside() : aside_(LocalAppData() + L"/firebase-heartbeat-aside-test") {
+    had_folder_ = Exists(StoreFolder());
+    if (had_folder_) moved_ = MoveFileW(StoreFolder().c_str(), aside_.c_str()) != 0;
+  }
+  ~StoreFolderAside() {
+    if (IsDirectory(StoreFolder())) {
+      for (const std::wstring& name : StoreFilesStartingWith(L"")) {
+        DeleteFileW((StoreFolder() + L"/" + name).c_str());
+      }
+      RemoveDirectoryW(StoreFolder().c_str());
+    } else {
+      DeleteFileW(StoreFolder().c_str());
+    }
+    if (moved_) MoveFileW(aside_.c_str(), StoreFolder().c_str());
+  }
+  bool ready() const { return !had_folder_ || moved_; }
+
+ private:
+  std::wstring aside_;
+  bool had_folder_ = false;
+  bool moved_ = false;
+};
+
+TEST_F(StoreFileTest, UpdatesRealFiles) {
+  const FixedDay today(testing::kToday);
+  int number = 0;
+  for (const testing::UpdateCase& test_case : testing::UpdateCases()) {
+    SCOPED_TRACE(test_case.label);
+    const std::string store_name = ".update-case-" + std::to_string(number++);
+    const std::wstring path = PathOf(store_name);
+    firebase::testing::LogCapture log;
+    HeartbeatController controller(store_name, logger_, today);
+    WriteBytes(path, test_case.before);
+    controller.RecordHeartbeat();
+    controller.WaitUntilIdle();
+    if (test_case.rewritten) {
+      EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(test_case.after));
+      EXPECT_THAT(log.texts(), ElementsAre());
+    } else {
+      EXPECT_EQ(ReadBytes(path), test_case.before);
+    }
+    if (test_case.before.size() > kMaxStoreFileSize) {
+      EXPECT_THAT(log.texts(), ElementsAre("'" + Utf8(path) + "' is too large to read."));
+    }
+  }
+  EXPECT_THAT(StoreFilesStartingWith(L"heartbeats-update-case-"),
+              ::testing::Each(::testing::Not(HasSubstr(L".tmp"))));
+}
+
+TEST_F(StoreFileTest, FirstAppMakesFolderAndFile) {
+  StoreFolderAside aside;
+  ASSERT_TRUE(aside.ready());
+  const FixedDay today(testing::kToday);
+  HeartbeatController controller(".shop.eu", logger_, today);
+  const std::wstring path = StoreFolder() + L"/heartbeats-shopeu";
+  EXPECT_TRUE(IsDirectory(StoreFolder()));
+  EXPECT_TRUE(Exists(path));
+  EXPECT_EQ(ReadBytes(path), Bytes());
+
+  controller.RecordHeartbeat();
+  controller.WaitUntilIdle();
+  EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(testing::Record(
+                                 testing::kToday, {{testing::kProgramAgent, {testing::kToday}}})));
+}
+
+TEST_F(StoreFileTest, PlainFileInPlaceOfTheFolderStoresNothing) {
+  StoreFolderAside aside;
+  ASSERT_TRUE(aside.ready());
+  WriteBytes(StoreFolder(), Bytes{'x'});
+  firebase::testing::LogCapture log;
+  const FixedDay today(testing::kToday);
+  HeartbeatController controller(".plain", logger_, today);
+  controller.RecordHeartbeat();
+  controller.WaitUntilIdle();
+  EXPECT_THAT(log.texts(),
+              ElementsAre("Could not create directory " + Utf8(StoreFolder()) +
+                              ": non-directory already exists",
+                          "Unable to open ''.", "Unable to open '' for reading."));
+  EXPECT_EQ(ReadBytes(StoreFolder()), Bytes{'x'});
+}
+
+TEST_F(StoreFileTest, SanitisedNamesShareOneFile) {
+  const std::wstring slashed = PathOf(".a/b");
+  EXPECT_EQ(slashed, PathOf(".ab"));
+  EXPECT_EQ(slashed, StoreFolder() + L"/heartbeats-ab");
+  EXPECT_EQ(Utf8(PathOf(".caf\xC3\xA9")), Utf8(StoreFolder()) + "/heartbeats-caf\xC3\xA9");
+
+  const FixedDay first_day("2024-03-06");
+  const FixedDay second_day(testing::kToday);
+  HeartbeatController first(".a/b", logger_, first_day);
+  first.RecordHeartbeat();
+  first.WaitUntilIdle();
+  HeartbeatController second(".ab", logger_, second_day);
+  second.RecordHeartbeat();
+  second.WaitUntilIdle();
+  EXPECT_EQ(ReadBytes(slashed),
+            EncodeHeartbeatRecord(testing::Record(
+                testing::kToday, {{testing::kProgramAgent, {"2024-03-06", testing::kToday}}})));
+  EXPECT_FALSE(Exists(StoreFolder() + L"/.a"));
+  EXPECT_FALSE(Exists(StoreFolder() + L"/heartbeats-a"));
+}
+
+TEST_F(StoreFileTest, FailedReplacementKeepsTheOldFile) {
+  const std::wstring path = PathOf(".replace");
+  HeartbeatFileStore store(".replace", logger_);
+  const HeartbeatRecord first = testing::Record("2024-03-06", {{"a/1", {"2024-03-06"}}});
+  const HeartbeatRecord second = testing::Record(testing::kToday, {{"a/1", {testing::kToday}}});
+  ASSERT_TRUE(store.SaveRecord(first));
+  ASSERT_TRUE(store.SaveRecord(second));
+  HeartbeatRecord loaded;
+  EXPECT_TRUE(store.LoadRecord(&loaded));
+  EXPECT_EQ(loaded, second);
+
+  // Another program holding the file open keeps it from being replaced: the
+  // old content stays, the temporary file goes, the failure is logged.
+  HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  firebase::testing::LogCapture log;
+  EXPECT_FALSE(store.SaveRecord(first));
+  CloseHandle(holder);
+  EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(second));
+  EXPECT_THAT(StoreFilesStartingWith(L"heartbeats-replace"), ElementsAre(L"heartbeats-replace"));
+  ASSERT_EQ(log.texts().size(), 1u);
+  EXPECT_THAT(log.texts()[0], HasSubstr("Unable to replace '" + store.path_utf8() + "'"));
+}
+
+TEST_F(StoreFileTest, RemovedFileFailsToLoad) {
+  const std::wstring path = PathOf(".removed");
+  HeartbeatFileStore store(".removed", logger_);
+  ASSERT_TRUE(DeleteFileW(path.c_str()));
+  firebase::testing::LogCapture log;
+  HeartbeatRecord record;
+  EXPECT_FALSE(store.LoadRecord(&record));
+  EXPECT_THAT(log.texts(), ElementsAre("Unable to open '" + Utf8(path) + "' for reading."));
+}
+
+TEST(StorePaths, AppDataDirRefusesBadNames) {
+  const struct {
+    const char* app_name;
+    const char* error;
+  } kCases[] = {
+      {nullptr, "AppDataDir failed: no app_name provided"},
+      {"", "AppDataDir failed: no app_name provided"},
+      {"a\\b", "AppDataDir failed: app_name should not contain backward slashes"},
+  };
+  for (const auto& test_case : kCases) {
+    std::string error;
+    EXPECT_EQ(AppDataDir(test_case.app_name, true, &error), "");
+    EXPECT_EQ(error, test_case.error);
+  }
+}
+
+TEST(StorePaths, AppDataDirMakesEachComponent) {
+  std::string error;
+  const std::string made = AppDataDir("keldan-store-paths-test/inner", true, &error);
+  const std::wstring outer = LocalAppData() + L"/keldan-store-paths-test";
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(made, Utf8(outer) + "/inner");
+  EXPECT_TRUE(IsDirectory(outer + L"/inner"));
+  // Asking again finds the folders in place.
+  EXPECT_EQ(AppDataDir("keldan-store-paths-test/inner", true, &error), made);
+  EXPECT_EQ(error, "");
+  RemoveDirectoryW((outer + L"/inner").c_str());
+  RemoveDirectoryW(outer.c_str());
+}
+
+TEST(StorePaths, ConvertsBetweenUtf8AndUtf16) {
+  const struct {
+    const char* utf8;
+    const wchar_t* utf16;
+  } kCases[] = {
+      {"", L""},
+      {"C:\\Users\\u/a", L"C:\\Users\\u/a"},
+      {"caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80", L"caf\u00E9 \u65E5 \U0001F600"},
+  };
+  for (const auto& test_case : kCases) {
+    std::string error;
+    EXPECT_EQ(NativeToUtf8(test_case.utf16, &error), test_case.utf8);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Utf8ToNative(test_case.utf8), test_case.utf16);
+  }
+}
+
+}  // namespace
+}  // namespace heartbeat
+}  // namespace firebase
