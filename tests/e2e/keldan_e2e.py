@@ -95,9 +95,15 @@ Window = collections.namedtuple("Window", "visible left top right bottom")
 
 _state = {"prefix_ready": False, "xvfb": None}
 _run_dirs = []
+_processes = []
 
 
 def _cleanup():
+    # A test that failed before waiting leaves its keldan.exe running.
+    for process in _processes:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
     for run_dir in _run_dirs:
         shutil.rmtree(run_dir, ignore_errors=True)
     xvfb = _state["xvfb"]
@@ -298,6 +304,7 @@ class Run:
         self._process = subprocess.Popen(
             ["wine"] + command, cwd=self.run_dir, env=_wine_env(env),
             stdin=subprocess.DEVNULL, stdout=self._out, stderr=self._err)
+        _processes.append(self._process)
 
     def path(self, name):
         return os.path.join(self.run_dir, *name.split("/"))
@@ -350,8 +357,10 @@ class Run:
         except subprocess.TimeoutExpired:
             self._process.send_signal(signal.SIGKILL)
             self._process.wait()
-            raise AssertionError("keldan.exe did not end within %s s%s" % (
-                timeout, self._output_note()))
+            note = self._output_note()
+            self._out.close()
+            self._err.close()
+            raise AssertionError("keldan.exe did not end within %s s%s" % (timeout, note))
         self._out.seek(0)
         self._err.seek(0)
         stdout, stderr = _text(self._out.read()), _text(self._err.read())

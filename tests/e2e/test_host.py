@@ -91,7 +91,8 @@ class MessageRoutingTest(unittest.TestCase):
             ("answered font change does neither",
              ["answer %d 7" % WM_FONTCHANGE, font_change, "font-reloads"], ["ok", "7", "0"]),
             ("an answered WM_CLOSE never reaches the default processing",
-             ["answer %d 0" % WM_CLOSE, "send %d 0 0" % WM_CLOSE, "visible"], ["ok", "0", "1"]),
+             ["answer %d 0" % WM_CLOSE, "send %d 0 0" % WM_CLOSE, "visible",
+              "answer %d" % WM_CLOSE], ["ok", "0", "1", "ok"]),
         ]
         for label, commands, expected in cases:
             with self.subTest(label):
