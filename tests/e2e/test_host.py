@@ -11,14 +11,16 @@ DPI_KEY = r"HKCU\Control Panel\Desktop"
 FAILURE_TEXT = "Failed to create view controller."
 WM_FONTCHANGE = 0x001D
 
-PLUGIN_ORDER = ",".join([
+PLUGIN_NAMES = [
     "ConnectivityPlusWindowsPlugin",
     "FirebaseCorePluginCApi",
     "FlutterSecureStorageWindowsPlugin",
     "ScreenRetrieverPlugin",
     "UrlLauncherWindows",
     "WindowManagerPlugin",
-])
+]
+# The five library plugins; each answers on "keldan.plugins/<registrar name>".
+LIBRARY_PLUGINS = [name for name in PLUGIN_NAMES if name != "FirebaseCorePluginCApi"]
 
 
 def run_probes(commands, prefix=(), **kwargs):
@@ -76,9 +78,15 @@ class WindowTest(unittest.TestCase):
 class PluginsTest(unittest.TestCase):
 
     def test_six_plugins_are_registered_once_in_table_order(self):
-        result, answers = run_probes(["registrations"])
+        plugin_requests = ["keldan.plugins/%s 00" % name for name in LIBRARY_PLUGINS]
+        result, answers = run_probes(["registrations"], prefix=plugin_requests)
         self.assertEqual(result.exit_code, 0, result.stderr)
-        self.assertEqual(answers, [PLUGIN_ORDER])
+        self.assertEqual(answers, [",".join(PLUGIN_NAMES)])
+        # Each library's entry got the registrar of its own name.
+        plugin_replies = [(channel, data) for channel, data in result.replies
+                          if channel.startswith("keldan.plugins/")]
+        self.assertEqual(plugin_replies, [("keldan.plugins/" + name, name.encode())
+                                          for name in LIBRARY_PLUGINS])
 
 
 class MessageRoutingTest(unittest.TestCase):
