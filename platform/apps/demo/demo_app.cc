@@ -1,10 +1,12 @@
 // The demo application: the bundle's default stand-in for compiled application
 // code. It shows in the window what it got and what it does, then stays until
 // the user closes the window. Exports FlutterAppMain.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app_messenger.h"
+#include "demo_bridge.h"
 #include "demo_report.h"
 #include "flutter_app_host.h"
 
@@ -16,6 +18,37 @@ void RunDemo(const FlutterAppHost* host, int argc, const char* const* argv) {
   std::vector<std::string> arguments;
   for (int i = 0; argv != nullptr && i < argc; ++i) arguments.push_back(argv[i] ? argv[i] : "");
   DemoReport report(arguments);
+  app.Render(report.Text());
+
+  // Lists the apps, creates one app per name argument, lists them again; the
+  // window shows every answer as it comes.
+  constexpr uint32_t kReplyTimeoutMs = 10000;
+  std::vector<uint8_t> reply;
+  auto ask = [&](const char* channel, const std::vector<uint8_t>& message) {
+    switch (app.Request(channel, message, kReplyTimeoutMs, &reply)) {
+      case keldan_apps::AppMessenger::Outcome::kReplied:
+        return true;
+      case keldan_apps::AppMessenger::Outcome::kTimedOut:
+        report.AddBlock(channel, {"no answer within 10 seconds"});
+        return false;
+      case keldan_apps::AppMessenger::Outcome::kRefused:
+        break;
+    }
+    return false;
+  };
+  const std::vector<std::string> names = AppNamesFromArguments(arguments);
+  if (ask(kInitializeCoreChannel, InitializeCoreRequest())) {
+    report.AddBlock("Apps at start:", DescribeInitializeCoreReply(reply));
+    app.Render(report.Text());
+  }
+  for (const std::string& name : names) {
+    if (!ask(kInitializeAppChannel, InitializeAppRequest(name))) break;
+    report.AddBlock("initializeApp " + QuoteText(name) + ":", DescribeInitializeAppReply(reply));
+    app.Render(report.Text());
+  }
+  if (!names.empty() && ask(kInitializeCoreChannel, InitializeCoreRequest())) {
+    report.AddBlock("Apps now:", DescribeInitializeCoreReply(reply));
+  }
   app.Render(report.Text());
   app.WaitForShutdown();
 }
