@@ -352,6 +352,9 @@ void Engine::Present() {
 }
 
 void Engine::RequestClose() {
+  // The application wants the window gone: a probe answer that holds WM_CLOSE
+  // back would keep it open for ever.
+  answers_.erase(WM_CLOSE);
   HWND top_level = view_ != nullptr ? view_->TopLevel() : nullptr;
   if (top_level != nullptr) PostMessageW(top_level, WM_CLOSE, 0, 0);
 }

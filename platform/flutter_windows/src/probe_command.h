@@ -16,7 +16,8 @@
 //   title                 the top-level window's title
 //   send MSG WPARAM LPARAM  sends the message to the top-level window; gives its result
 //   answer MSG [RESULT]   from now on the engine answers the top-level message MSG
-//                         with RESULT; without RESULT it stops answering it
+//                         with RESULT; without RESULT it stops answering it. The
+//                         application's own close request ends an answer to WM_CLOSE.
 // Numbers are decimal, or hexadecimal after "0x"; a leading "-" is allowed.
 // Failures are replied as "error: <why>".
 #ifndef FLUTTER_WINDOWS_SRC_PROBE_COMMAND_H_
