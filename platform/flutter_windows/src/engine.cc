@@ -148,7 +148,11 @@ bool Engine::StartApplication() {
 
 bool Engine::CreateView(int width, int height) {
   view_ = View::Create(width, height);
-  return view_ != nullptr;
+  if (view_ == nullptr) {
+    ReportError("cannot create the view window (error " + std::to_string(GetLastError()) + ")");
+    return false;
+  }
+  return true;
 }
 
 FlutterDesktopPluginRegistrarRef Engine::GetRegistrar(const char* name) {
