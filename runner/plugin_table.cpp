@@ -29,9 +29,6 @@ const PluginRow kPluginTable[] = {
 }  // namespace
 
 void InstallPlugins(flutter::PluginRegistry* registry) {
-  if (registry == nullptr) {
-    return;
-  }
   // One lookup, then its entry call, row by row; nothing is looked up ahead.
   for (const PluginRow& row : kPluginTable) {
     const std::string registrar_name(row.registrar_name);

@@ -7,6 +7,7 @@
 // For each plugin, in order, gets the registry's registrar under the plugin's
 // registrar name and hands it to the plugin's registration entry. Reports
 // nothing; the outcome of each registration is the plugin's business.
+// `registry` must not be null (the host passes its live engine).
 void InstallPlugins(flutter::PluginRegistry* registry);
 
 #endif  // RUNNER_PLUGIN_TABLE_H_
