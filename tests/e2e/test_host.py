@@ -47,6 +47,8 @@ class WindowTest(unittest.TestCase):
         result, answers = run_probes(["visible", "title", "client-size", "view-rect", "focus"])
         self.assertEqual(result.exit_code, 0, result.stderr)
         visible, title, client_size, view_rect, focus = answers
+        # The host writes no messages of its own.
+        self.assertEqual((result.stdout, result.stderr), ("", ""))
         self.assertEqual((visible, title, focus), ("1", "Keldan", "view"))
         self.assertEqual(view_rect, "0 0 " + client_size)
 
