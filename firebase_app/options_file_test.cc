@@ -212,6 +212,10 @@ TEST(ParseOptionsJson, MapsTheFileAndLogsInOrder) {
         kParseErrorEnd}},
       {"unterminated object", {}, R"({"project_info": {"project_id": "p")", false, {},
        {std::string("E Failed to parse Firebase config: *") + kParseErrorEnd}},
+      {"undeclared value nested too deep", {},
+       R"({"x": )" + std::string(500, '[') + std::string(500, ']') + "}", false, {},
+       {std::string("E Failed to parse Firebase config: *maximum parsing depth 65 reached") +
+        kParseErrorEnd}},
       {"a JSON array", {}, "[1]", false, {},
        {std::string("E Failed to parse Firebase config: *") + kParseErrorEnd}},
       {"schema declarations only", {}, "table Extra { a:int; }", false, {}, {kIntegrityError}},
