@@ -40,7 +40,7 @@ extern const char kOptionsFileSchema[];
 bool Utf8ToUtf16(const std::string& utf8, std::u16string* utf16, std::string* error);
 
 // Reads a whole file of at most kMaxOptionsFileSize bytes into contents. The
-// platform part of ReadOptionsFile: Windows opens the UTF-16 path, other
+// system-specific half of ReadOptionsFile: Windows opens the UTF-16 path, other
 // systems the UTF-8 one. It logs nothing.
 bool ReadWholeOptionsFile(const std::string& utf8_path, const std::u16string& utf16_path,
                           std::string* contents);

@@ -1,4 +1,4 @@
-// The schema of the part of the options file that the app module reads. The
+// The schema of the subset of the options file that the app module reads. The
 // program parses this text at run time, before every parse of an options file;
 // the build also extracts it (everything between the raw-string delimiters) to
 // generate the verifier and accessors, so there is only this one copy.

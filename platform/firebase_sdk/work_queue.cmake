@@ -1,5 +1,5 @@
 # firebase::scheduler::WorkQueue: one worker thread per queue. Pure C++, so it
-# is part of both builds.
+# builds in both the Windows and the native build.
 find_package(Threads REQUIRED)
 add_library(firebase_scheduler STATIC src/work_queue.cc)
 target_include_directories(firebase_scheduler PUBLIC include)
