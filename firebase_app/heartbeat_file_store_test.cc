@@ -204,24 +204,24 @@ TEST_F(StoreFileTest, PlainFileInPlaceOfTheFolderStoresNothing) {
 }
 
 TEST_F(StoreFileTest, SanitisedNamesShareOneFile) {
-  const std::wstring slashed = PathOf(".a/b");
-  EXPECT_EQ(slashed, PathOf(".ab"));
-  EXPECT_EQ(slashed, StoreFolder() + L"/heartbeats-ab");
+  const std::wstring slashed = PathOf(".shared/name");
+  EXPECT_EQ(slashed, PathOf(".sharedname"));
+  EXPECT_EQ(slashed, StoreFolder() + L"/heartbeats-sharedname");
   EXPECT_EQ(Utf8(PathOf(".caf\xC3\xA9")), Utf8(StoreFolder()) + "/heartbeats-caf\xC3\xA9");
 
   const FixedDay first_day("2024-03-06");
   const FixedDay second_day(testing::kToday);
-  HeartbeatController first(".a/b", logger_, first_day);
+  HeartbeatController first(".shared/name", logger_, first_day);
   first.RecordHeartbeat();
   first.WaitUntilIdle();
-  HeartbeatController second(".ab", logger_, second_day);
+  HeartbeatController second(".sharedname", logger_, second_day);
   second.RecordHeartbeat();
   second.WaitUntilIdle();
   EXPECT_EQ(ReadBytes(slashed),
             EncodeHeartbeatRecord(testing::Record(
                 testing::kToday, {{testing::kProgramAgent, {"2024-03-06", testing::kToday}}})));
-  EXPECT_FALSE(Exists(StoreFolder() + L"/.a"));
-  EXPECT_FALSE(Exists(StoreFolder() + L"/heartbeats-a"));
+  EXPECT_FALSE(Exists(StoreFolder() + L"/.shared"));
+  EXPECT_FALSE(Exists(StoreFolder() + L"/heartbeats-shared"));
 }
 
 TEST_F(StoreFileTest, FailedReplacementKeepsTheOldFile) {
