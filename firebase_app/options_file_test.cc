@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "testing/log_capture.h"
+#include "testing/temp_working_directory.h"
 
 namespace firebase {
 namespace {
@@ -235,25 +237,16 @@ class OptionsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("keldan-options-test-" + std::string(info->name()));
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-    fs::create_directories(dir_);
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
+    working_dir_ = std::make_unique<firebase::testing::TempWorkingDirectory>(
+        "keldan-options-test-" + std::string(info->name()));
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { working_dir_.reset(); }
 
   static void Write(const std::string& name, const std::string& contents) {
     std::ofstream(name, std::ios::binary) << contents;
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  std::unique_ptr<firebase::testing::TempWorkingDirectory> working_dir_;
 };
 
 // The complete file padded with spaces to the given size.

@@ -2,7 +2,6 @@
 // process of its own that starts with no apps.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "firebase_core_plugin.h"
 #include "messages.h"
 #include "testing/fake_messenger.h"
+#include "testing/temp_working_directory.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -27,9 +27,7 @@ Bytes Only(const std::vector<Bytes>& replies) {
 }
 
 TEST(InitializeCoreTest, ListsAppsInByteOrderWithTheDefaultAppLast) {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "keldan-list-test-cwd";
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
+  firebase::testing::TempWorkingDirectory working_dir("keldan-list-test-cwd");
 
   testing::FakeMessenger messenger;
   FirebaseCorePlugin plugin;

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "firebase/app.h"
 #include "firebase/log.h"
 #include "testing/log_capture.h"
+#include "testing/temp_working_directory.h"
 #include "messages.h"
 #include "testing/fake_messenger.h"
 
@@ -70,10 +70,11 @@ Bytes InitializeAppRequest(const std::string& name, const CoreFirebaseOptions& o
 class BridgeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "keldan-bridge-test-cwd";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
+    working_dir_ = new firebase::testing::TempWorkingDirectory("keldan-bridge-test-cwd");
+  }
+  static void TearDownTestSuite() {
+    delete working_dir_;
+    working_dir_ = nullptr;
   }
 
   void SetUp() override {
@@ -96,9 +97,12 @@ class BridgeTest : public ::testing::Test {
     return std::get<CustomEncodableValue>(envelope.at(0)).Get<CoreInitializeResponse>();
   }
 
+  static firebase::testing::TempWorkingDirectory* working_dir_;
   testing::FakeMessenger messenger_;
   FirebaseCorePlugin plugin_;
 };
+
+firebase::testing::TempWorkingDirectory* BridgeTest::working_dir_ = nullptr;
 
 TEST_F(BridgeTest, BindsTheSixChannelsInOrderAndUnbindsWithoutHost) {
   EXPECT_THAT(messenger_.bound(),

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "testing/log_capture.h"
+#include "testing/temp_working_directory.h"
 
 namespace firebase {
 namespace {
@@ -29,21 +31,12 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("keldan-app-test-" + std::string(info->name()));
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-    fs::create_directories(dir_);
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
+    working_dir_ = std::make_unique<firebase::testing::TempWorkingDirectory>(
+        "keldan-app-test-" + std::string(info->name()));
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { working_dir_.reset(); }
 
-  fs::path dir_;
-  fs::path previous_;
+  std::unique_ptr<firebase::testing::TempWorkingDirectory> working_dir_;
 };
 
 AppOptionSet CompleteOptions(const std::string& key) {
