@@ -1,5 +1,8 @@
 #include "engine.h"
 
+// psapi.h needs the types of windows.h, which engine.h brings in first.
+#include <psapi.h>
+
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -376,6 +379,15 @@ std::string Engine::Probe(const std::string& text) {
   }
   if (command == "font-reloads") return std::to_string(font_reloads_);
   if (command == "frames") return std::to_string(frames_);
+  if (command == "memory") {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) {
+      return ProbeError("GetProcessMemoryInfo failed with error " +
+                        std::to_string(GetLastError()));
+    }
+    return FormatProbeMemory(counters.WorkingSetSize, counters.PeakWorkingSetSize);
+  }
   if (command == "answer") {
     int64_t message = 0;
     int64_t result = 0;

@@ -68,6 +68,10 @@ std::string FormatProbeRect(long left, long top, long right, long bottom) {
          std::to_string(bottom);
 }
 
+std::string FormatProbeMemory(uint64_t current_bytes, uint64_t peak_bytes) {
+  return std::to_string(current_bytes) + " " + std::to_string(peak_bytes);
+}
+
 std::string ProbeError(std::string_view why) { return "error: " + std::string(why); }
 
 }  // namespace embedding

@@ -14,6 +14,7 @@
 //   dpi                   the top-level window's DPI
 //   focus                 "view", "window" or "other": which window has the focus
 //   title                 the top-level window's title
+//   memory                the process's working set "current peak", in bytes
 //   send MSG WPARAM LPARAM  sends the message to the top-level window; gives its result
 //   answer MSG [RESULT]   from now on the engine answers the top-level message MSG
 //                         with RESULT; without RESULT it stops answering it. The
@@ -46,6 +47,9 @@ bool ParseProbeNumber(std::string_view text, int64_t* value);
 
 // "left top right bottom".
 std::string FormatProbeRect(long left, long top, long right, long bottom);
+
+// "current peak": the working set now and at its highest, in bytes.
+std::string FormatProbeMemory(uint64_t current_bytes, uint64_t peak_bytes);
 
 std::string ProbeError(std::string_view why);
 

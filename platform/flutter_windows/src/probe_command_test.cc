@@ -18,6 +18,7 @@ TEST(ProbeRequest, SplitsCommandAndArgumentsAtBlankRuns) {
       {"", "", {}},
       {" \r\n", "", {}},
       {"visible", "visible", {}},
+      {"memory\r\n", "memory", {}},
       {"  send\t16  0x10 -1\r\n", "send", {"16", "0x10", "-1"}},
   };
   for (const Case& c : cases) {
@@ -54,6 +55,22 @@ TEST(ProbeNumber, ReadsDecimalHexAndSignAndRejectsTheRest) {
     int64_t value = 0;
     EXPECT_EQ(ParseProbeNumber(c.text, &value), c.ok);
     if (c.ok) EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(ProbeMemory, FormatsCurrentAndPeakBytesBeyond32Bits) {
+  struct Case {
+    uint64_t current;
+    uint64_t peak;
+    const char* text;
+  } cases[] = {
+      {0, 0, "0 0"},
+      {4096, 1 << 20, "4096 1048576"},
+      {uint64_t{5} << 30, std::numeric_limits<uint64_t>::max(), "5368709120 18446744073709551615"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatProbeMemory(c.current, c.peak), c.text);
   }
 }
 
