@@ -43,6 +43,8 @@ at once, for tests that look at the running window:
     run.path(name)             Linux path of a file in the run folder
     run.windows_path(name)     Windows path of it
     run.wait(timeout=60)       -> Result
+    run.kill()                 ends keldan.exe at once with SIGKILL to its Wine
+                               process, as a crash would; then wait() as usual
 
 Result: exit_code (int), stdout, stderr (str), replies (list of
 (channel, bytes or None): b"" for an empty reply, None for a timed-out one),
@@ -55,7 +57,13 @@ The engine answers UTF-8 text commands on its probe channel "keldan/probe"
     probe_line("visible")      -> the scenario line that sends that command
     probe_answers(result)      -> the probe's replies, in order, as str
 
-Also: local_appdata_dir() (Linux path of the user's local application data
+Also: run_wine(command, timeout=60, env=None) -> (exit code, stdout, stderr)
+runs a Windows program to its end; start_wine(command, output) -> Popen starts
+one and returns at once (its stdout and stderr go to the open file output);
+restart_wineserver(launcher=()) ends every Windows process of the prefix and
+starts a fresh wineserver behind a Linux launcher command (for example setpriv,
+so that the server, which opens and creates every file, has fewer privileges);
+local_appdata_dir() (Linux path of the user's local application data
 folder in the prefix), registry_value(key, name, dword) (a context manager that
 sets a DWORD value and restores it afterwards), wine_path(linux_path).
 
@@ -182,6 +190,32 @@ def _run_wine(command, cwd=None, timeout=60, env=None):
         out.seek(0)
         err.seek(0)
         return code, _text(out.read()), _text(err.read())
+
+
+def run_wine(command, timeout=60, env=None):
+    """Runs a Windows program (list: path, then arguments) to its end."""
+    return _run_wine(command, timeout=timeout, env=env)
+
+
+def start_wine(command, output):
+    """Starts a Windows program (list: path, then arguments); gives its Popen."""
+    _prepare()
+    process = subprocess.Popen(["wine"] + list(command), env=_wine_env(),
+                               stdin=subprocess.DEVNULL, stdout=output, stderr=output)
+    _processes.append(process)
+    return process
+
+
+def restart_wineserver(launcher=()):
+    """Ends the prefix's processes and starts its wineserver behind launcher."""
+    _prepare()
+    env = _wine_env()
+    for arguments in (["-k"], ["-w"]):
+        subprocess.run(["wineserver"] + arguments, env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    # The server forks into the background and stays 60 s after its last client.
+    subprocess.run(list(launcher) + ["wineserver", "-p60"], env=env, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=True)
 
 
 def _text(data):
@@ -350,6 +384,12 @@ class Run:
         self._out.seek(0)
         self._err.seek(0)
         return "\nstdout:\n%s\nstderr:\n%s" % (_text(self._out.read()), _text(self._err.read()))
+
+    def kill(self):
+        # The wine command execs the loader, so the started process is
+        # keldan.exe's own Wine process.
+        if self._process.poll() is None:
+            self._process.send_signal(signal.SIGKILL)
 
     def wait(self, timeout=60):
         try:

@@ -1,0 +1,150 @@
+// A Windows helper for the end-to-end heartbeat tests, run under Wine. It
+// writes and reads heartbeat store files with the store's own encoder and
+// verifier, and holds a store file open the way another program might:
+//   keldan_store_tool seed PATH LATEST AGENT DAY...
+//       writes a store file holding LATEST as the latest day and the DAYs, in
+//       order, under AGENT. Exits 0, or 1 when the file cannot be written.
+//   keldan_store_tool dump PATH...
+//       prints one line per PATH: "missing" (no such file), "empty" (zero
+//       bytes), "too-large" (above the store's size cap), "invalid" (the
+//       verifier rejects it) or "valid latest=<day> <agent>: <days...>", with
+//       further agents after "; " in ascending order. Exits 0.
+//   keldan_store_tool hold PATH SHARE RELEASE
+//       opens PATH for reading with the sharing SHARE ("none", "rw" or "rwd":
+//       read, write, delete), prints "held", and keeps it open until the file
+//       RELEASE exists (at most two minutes). Exits 0, or 1 when the open fails.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "heartbeat_record.h"
+
+namespace {
+
+using firebase::heartbeat::HeartbeatRecord;
+
+constexpr int kUsageExitCode = 125;
+constexpr DWORD kMaxHoldMs = 120000;
+constexpr DWORD kReleasePollMs = 20;
+
+std::string ToUtf8(const wchar_t* text) {
+  const int length = static_cast<int>(std::wcslen(text));
+  if (length == 0) return std::string();
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string result(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, length, result.data(), size, nullptr, nullptr);
+  return result;
+}
+
+int Seed(int argc, wchar_t** argv) {
+  const wchar_t* path = argv[2];
+  HeartbeatRecord record;
+  record.latest_day = ToUtf8(argv[3]);
+  std::vector<std::string>& days = record.days_by_agent[ToUtf8(argv[4])];
+  for (int i = 5; i < argc; ++i) days.push_back(ToUtf8(argv[i]));
+  const std::vector<uint8_t> bytes = firebase::heartbeat::EncodeHeartbeatRecord(record);
+
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "keldan_store_tool: cannot create the file (error %lu)\n",
+                 GetLastError());
+    return 1;
+  }
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                            nullptr) &&
+                  written == bytes.size();
+  CloseHandle(file);
+  if (!ok) {
+    std::fprintf(stderr, "keldan_store_tool: cannot write the file\n");
+    return 1;
+  }
+  return 0;
+}
+
+// The dump line of one file; see the usage at the top.
+std::string DescribeFile(const wchar_t* path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "missing";
+  LARGE_INTEGER size = {};
+  std::vector<uint8_t> bytes;
+  bool too_large = !GetFileSizeEx(file, &size) ||
+                   static_cast<uint64_t>(size.QuadPart) > firebase::heartbeat::kMaxStoreFileSize;
+  if (!too_large) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!bytes.empty() &&
+        !ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+      read = 0;
+    }
+    bytes.resize(read);
+  }
+  CloseHandle(file);
+  if (too_large) return "too-large";
+  if (bytes.empty()) return "empty";
+  if (!firebase::heartbeat::IsValidHeartbeatFile(bytes.data(), bytes.size())) return "invalid";
+
+  const HeartbeatRecord record =
+      firebase::heartbeat::DecodeHeartbeatRecord(bytes.data(), bytes.size());
+  std::string line = "valid latest=" + record.latest_day;
+  const char* separator = " ";
+  for (const auto& [agent, days] : record.days_by_agent) {
+    line += separator + agent + ":";
+    for (const std::string& day : days) line += " " + day;
+    separator = "; ";
+  }
+  return line;
+}
+
+int Dump(int argc, wchar_t** argv) {
+  for (int i = 2; i < argc; ++i) std::printf("%s\n", DescribeFile(argv[i]).c_str());
+  return 0;
+}
+
+int Hold(const wchar_t* path, const wchar_t* share_name, const wchar_t* release) {
+  DWORD share = 0;
+  if (std::wcscmp(share_name, L"rw") == 0) {
+    share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  } else if (std::wcscmp(share_name, L"rwd") == 0) {
+    share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  } else if (std::wcscmp(share_name, L"none") != 0) {
+    std::fprintf(stderr, "keldan_store_tool: SHARE is none, rw or rwd\n");
+    return kUsageExitCode;
+  }
+  HANDLE file = CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "keldan_store_tool: cannot open the file (error %lu)\n",
+                 GetLastError());
+    return 1;
+  }
+  std::printf("held\n");
+  std::fflush(stdout);
+  for (DWORD waited = 0; waited < kMaxHoldMs; waited += kReleasePollMs) {
+    if (GetFileAttributesW(release) != INVALID_FILE_ATTRIBUTES) break;
+    Sleep(kReleasePollMs);
+  }
+  CloseHandle(file);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc >= 5 && std::wcscmp(argv[1], L"seed") == 0) return Seed(argc, argv);
+  if (argc >= 3 && std::wcscmp(argv[1], L"dump") == 0) return Dump(argc, argv);
+  if (argc == 5 && std::wcscmp(argv[1], L"hold") == 0) return Hold(argv[2], argv[3], argv[4]);
+  std::fprintf(stderr,
+               "usage: keldan_store_tool seed PATH LATEST AGENT DAY...\n"
+               "       keldan_store_tool dump PATH...\n"
+               "       keldan_store_tool hold PATH none|rw|rwd RELEASE\n");
+  return kUsageExitCode;
+}

@@ -1,0 +1,323 @@
+"""Faults around the heartbeat store, each run through keldan.exe: a read-only
+store folder, a store file held open by another process, two processes creating
+the same app at once, and keldan.exe killed while it writes its store files.
+
+Every case seeds store files with earlier days through keldan_store_tool (the
+store's own encoder), lets keldan.exe create the apps, and reads the files back
+with the store's verifier. After each fault every store file must be valid and
+hold every seeded day: either untouched or with today appended once.
+"""
+
+import contextlib
+import datetime
+import os
+import random
+import re
+import shutil
+import stat
+import sys
+import tempfile
+import time
+import unittest
+
+from bridge_codec import INITIALIZE_APP, Options, Response, decode, encode
+from keldan_e2e import (ROOT, local_appdata_dir, restart_wineserver, run_keldan, run_wine,
+                        start_keldan, start_wine, wine_path)
+
+STORE_TOOL = os.environ.get("KELDAN_STORE_TOOL") or os.path.join(
+    ROOT, "build", "cross", "bin", "keldan_store_tool.exe")
+
+# The agent string of every heartbeat that keldan.exe stores.
+AGENT = ("fire-cpp/12.7.0 fire-cpp-arch/x86_64 fire-cpp-buildsrc/github_action_built "
+         "fire-cpp-os/windows fire-cpp-stl/MD flutter-fire-core/3.15.2")
+SEED_DAYS = ["2024-01-01", "2024-01-02", "2024-01-03"]
+OPTIONS = Options(api_key="k", app_id="i", project_id="p")
+
+# Characters that the store name loses in the file name.
+_DROPPED = re.compile(r'[/\\?%*:|"<>.,;=]')
+
+
+def today():
+    return datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
+
+
+def store_dir():
+    return os.path.join(local_appdata_dir(), "firebase-heartbeat")
+
+
+def store_path(app_name):
+    return os.path.join(store_dir(), "heartbeats-" + _DROPPED.sub("", app_name))
+
+
+def initialize(name):
+    return "%s %s" % (INITIALIZE_APP, encode([name, OPTIONS]).hex())
+
+
+def store_tool(*arguments):
+    code, out, err = run_wine([STORE_TOOL] + list(arguments))
+    if code != 0:
+        raise AssertionError("keldan_store_tool %s failed (%d): %s%s" % (
+            arguments[0], code, out, err))
+    return out
+
+
+def seed(path):
+    """Writes a store holding SEED_DAYS under AGENT."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    store_tool("seed", wine_path(path), SEED_DAYS[-1], AGENT, *SEED_DAYS)
+
+
+def dump(paths):
+    """Each file's dump line: "missing", "empty", "invalid" or "valid latest=..."."""
+    lines = store_tool("dump", *[wine_path(path) for path in paths]).splitlines()
+    if len(lines) != len(paths):
+        raise AssertionError("dump gave %d lines for %d files" % (len(lines), len(paths)))
+    return lines
+
+
+def valid_line(latest, days):
+    return "valid latest=%s %s: %s" % (latest, AGENT, " ".join(days))
+
+
+SEEDED = valid_line(SEED_DAYS[-1], SEED_DAYS)
+
+
+def updated():
+    return valid_line(today(), SEED_DAYS + [today()])
+
+
+def remove_stores(prefix):
+    """Removes the store files (and leftover temporary files) of a test's apps."""
+    folder = store_dir()
+    if not os.path.isdir(folder):
+        return
+    for name in os.listdir(folder):
+        if name.startswith("heartbeats-" + prefix):
+            os.remove(os.path.join(folder, name))
+
+
+@contextlib.contextmanager
+def unprivileged_file_access():
+    """Under root, Wine's file access obeys file permissions for the block.
+
+    Wine opens and creates files in its wineserver, so the server is restarted
+    without the capabilities that let root pass over permissions.
+    """
+    if os.geteuid() != 0:
+        yield
+        return
+    caps = "-dac_override,-dac_read_search,-fowner"
+    restart_wineserver(("setpriv", "--inh-caps=" + caps, "--bounding-set=" + caps))
+    try:
+        yield
+    finally:
+        restart_wineserver()
+
+
+def note(text):
+    sys.stderr.write(text + "\n")
+    sys.stderr.flush()
+
+
+class StoreFaultCase(unittest.TestCase):
+    PREFIX = "faults"
+
+    def setUp(self):
+        remove_stores(self.PREFIX)
+        self.addCleanup(remove_stores, self.PREFIX)
+        self._started = time.monotonic()
+
+    def tearDown(self):
+        note("%s: %.1f s" % (self.id(), time.monotonic() - self._started))
+
+    def assertCreated(self, result, names):
+        self.assertEqual(result.exit_code, 0, result.stdout + result.stderr)
+        self.assertEqual([decode(data) for _, data in result.replies],
+                         [[Response(name, OPTIONS)] for name in names], result.stderr)
+
+
+class ReadOnlyFolderTest(StoreFaultCase):
+    PREFIX = "faultsro"
+
+    def test_read_only_folder_loses_nothing_and_recovers(self):
+        seeded, fresh = "faults.ro.seeded", "faults.ro.fresh"
+        seed(store_path(seeded))
+        scenario = [initialize(seeded), initialize(fresh), "@wait 1000"]
+        folder_mode = stat.S_IMODE(os.stat(store_dir()).st_mode)
+        os.chmod(store_dir(), 0o555)
+        try:
+            with unprivileged_file_access():
+                result = run_keldan(scenario)
+        finally:
+            os.chmod(store_dir(), folder_mode)
+        self.assertCreated(result, [seeded, fresh])
+        self.assertEqual(dump([store_path(seeded), store_path(fresh)]), [SEEDED, "missing"])
+        self.assertIn("heartbeats-faultsroseeded' for writing.", result.stdout)
+        self.assertIn("Unable to open '", result.stdout)
+        self.assertIn("heartbeats-faultsrofresh'.", result.stdout)
+
+        # Writable again: the next run stores today in both.
+        result = run_keldan(scenario)
+        self.assertCreated(result, [seeded, fresh])
+        self.assertEqual(dump([store_path(seeded), store_path(fresh)]),
+                         [updated(), valid_line(today(), [today()])])
+
+
+class HeldOpenTest(StoreFaultCase):
+    PREFIX = "faultsheld"
+
+    def hold(self, path, share, release):
+        """Starts keldan_store_tool holding path open; returns once it holds it."""
+        out_path = release + ".out"
+        out = open(out_path, "w+b")
+        self.addCleanup(out.close)
+        process = start_wine([STORE_TOOL, "hold", wine_path(path), share, wine_path(release)],
+                             out)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            with open(out_path, "rb") as f:
+                if b"held" in f.read():
+                    return process
+            if process.poll() is not None:
+                break
+            time.sleep(0.05)
+        process.kill()
+        process.wait()
+        raise AssertionError("keldan_store_tool did not hold %s" % path)
+
+    def test_store_held_open_by_another_process_loses_nothing(self):
+        work = tempfile.mkdtemp(prefix="keldan-hold-")
+        self.addCleanup(shutil.rmtree, work, True)
+        for share in ["none", "rw", "rwd"]:
+            with self.subTest(share=share):
+                name = "faults.held." + share
+                path = store_path(name)
+                seed(path)
+                release = os.path.join(work, "release-" + share)
+                holder = self.hold(path, share, release)
+                try:
+                    result = run_keldan([initialize(name), "@wait 1000"])
+                finally:
+                    open(release, "w").close()
+                    self.assertEqual(holder.wait(timeout=60), 0)
+                self.assertCreated(result, [name])
+                [line] = dump([path])
+                self.assertIn(line, [SEEDED, updated()])
+                if line == SEEDED:
+                    self.assertRegex(result.stdout, "ERROR: .*heartbeats-faultsheld%s" % share)
+                note("held open with sharing %s: today %s" % (
+                    share, "stored" if line != SEEDED else "not stored, failure logged"))
+
+                # Released: the next run stores today.
+                result = run_keldan([initialize(name), "@wait 1000"])
+                self.assertCreated(result, [name])
+                self.assertEqual(dump([path]), [updated()])
+
+
+class ConcurrentCreationTest(StoreFaultCase):
+    PREFIX = "faultspair"
+    ROUNDS = 20
+
+    def test_two_processes_creating_the_same_app_store_today_once(self):
+        name = "faults.pair"
+        path = store_path(name)
+        for round_number in range(self.ROUNDS):
+            with self.subTest(round=round_number):
+                seed(path)
+                runs = [start_keldan([initialize(name), "@wait 500"]) for _ in range(2)]
+                results = [run.wait() for run in runs]
+                for result in results:
+                    self.assertCreated(result, [name])
+                self.assertEqual(dump([path]), [updated()])
+
+
+class KilledWhileWritingTest(StoreFaultCase):
+    PREFIX = "faultskill"
+    ROUNDS = 100
+    APPS = ["faults.kill.%02d" % i for i in range(30)]
+    RANDOM_SEED = 20240107
+
+    def setUp(self):
+        super().setUp()
+        self.paths = [store_path(name) for name in self.APPS]
+        template = os.path.join(tempfile.mkdtemp(prefix="keldan-seed-"), "seed")
+        self.addCleanup(shutil.rmtree, os.path.dirname(template), True)
+        seed(template)
+        with open(template, "rb") as f:
+            self.seed_bytes = f.read()
+        self.scenario = [initialize(name) for name in self.APPS] + ["@wait 3000"]
+
+    def reseed(self):
+        remove_stores(self.PREFIX)
+        for path in self.paths:
+            with open(path, "wb") as f:
+                f.write(self.seed_bytes)
+
+    def changed(self):
+        changed = 0
+        for path in self.paths:
+            with open(path, "rb") as f:
+                changed += f.read() != self.seed_bytes
+        return changed
+
+    def measure_write_window(self):
+        """Seconds from the start until the first and the last store file changes."""
+        self.reseed()
+        run = start_keldan(self.scenario)
+        started = time.monotonic()
+        first = None
+        try:
+            while time.monotonic() - started < 60:
+                count = self.changed()
+                if count and first is None:
+                    first = time.monotonic() - started
+                if count == len(self.paths):
+                    return first, time.monotonic() - started
+                time.sleep(0.005)
+            raise AssertionError("keldan.exe did not write every store within 60 s")
+        finally:
+            run.kill()
+            run.wait()
+
+    def check_folder(self):
+        """Only the apps' store files and their temporary files are there."""
+        stores = {os.path.basename(path) for path in self.paths}
+        for entry in os.listdir(store_dir()):
+            if entry.startswith("heartbeats-" + self.PREFIX) and entry not in stores:
+                self.assertRegex(entry, r"^heartbeats-faultskill\d\d\.tmp-[0-9a-f]+-[0-9a-f]+$")
+
+    def test_killed_while_writing_loses_no_day(self):
+        first, last = self.measure_write_window()
+        self.assertEqual(dump(self.paths), [updated()] * len(self.paths))
+        # Kill moments from a little before the first write to a little after
+        # the last one; the start-up time of each run varies on its own too.
+        low, high = 0.8 * first, last + 0.25 * (last - first) + 0.05
+        note("write window %.3f-%.3f s; killing between %.3f and %.3f s (seed %d)" % (
+            first, last, low, high, self.RANDOM_SEED))
+        moments = random.Random(self.RANDOM_SEED)
+        outcomes = {"none": 0, "some": 0, "all": 0}
+        for round_number in range(self.ROUNDS):
+            delay = moments.uniform(low, high)
+            with self.subTest(round=round_number, delay=delay):
+                self.reseed()
+                run = start_keldan(self.scenario)
+                time.sleep(delay)
+                run.kill()
+                run.wait()
+                lines = dump(self.paths)
+                for app, line in zip(self.APPS, lines):
+                    self.assertIn(line, [SEEDED, updated()], app)
+                self.check_folder()
+                stored = lines.count(updated())
+                outcomes["none" if stored == 0 else "all" if stored == len(lines) else "some"] += 1
+        note("killed runs that had stored today in no / some / all stores: %d / %d / %d" % (
+            outcomes["none"], outcomes["some"], outcomes["all"]))
+
+        # The files left by the last killed run take today in the next run.
+        result = run_keldan(self.scenario[:-1] + ["@wait 1000"])
+        self.assertCreated(result, self.APPS)
+        self.assertEqual(dump(self.paths), [updated()] * len(self.paths))
+
+
+if __name__ == "__main__":
+    unittest.main()
