@@ -106,6 +106,11 @@ bool HeartbeatFileStore::LoadRecord(HeartbeatRecord* record) {
 }
 
 bool HeartbeatFileStore::SaveRecord(const HeartbeatRecord& record) {
+#ifdef KELDAN_TEST_STORE_DELAY_MS
+  // Benchmark builds only: every write stands for a slow disk, which shows that
+  // app creation never waits for the store.
+  Sleep(KELDAN_TEST_STORE_DELAY_MS);
+#endif
   const std::vector<uint8_t> bytes = EncodeHeartbeatRecord(record);
   if (path_.empty()) {
     logger_->LogError("Unable to open '%s' for writing.", path_utf8_.c_str());

@@ -114,6 +114,7 @@ class ScenarioRunner {
       return;
     }
 
+    timing_ = scenario.timing;
     if (scenario.render_first_frame) {
       Render("Scenario: " + std::to_string(scenario.RequestCount()) + " requests");
     }
@@ -153,18 +154,34 @@ class ScenarioRunner {
 
   bool SendRequest(const ScenarioStep& step) {
     std::vector<uint8_t> reply;
-    switch (app_.Request(step.channel, step.message, kReplyTimeoutMs, &reply)) {
+    LARGE_INTEGER sent;
+    QueryPerformanceCounter(&sent);
+    const auto outcome = app_.Request(step.channel, step.message, kReplyTimeoutMs, &reply);
+    LARGE_INTEGER answered;
+    QueryPerformanceCounter(&answered);
+    switch (outcome) {
       case keldan_apps::AppMessenger::Outcome::kReplied:
         replies_.WriteLine(ReplyLine(step.channel, reply.data(), reply.size()));
+        WriteTime(step.channel, sent, answered);
         return true;
       case keldan_apps::AppMessenger::Outcome::kTimedOut:
         replies_.WriteLine(TimeoutLine(step.channel));
+        WriteTime(step.channel, sent, answered);
         return true;
       case keldan_apps::AppMessenger::Outcome::kRefused:
         break;
     }
     replies_.WriteLine(ErrorLine("the engine refused the message on " + step.channel));
     return false;
+  }
+
+  void WriteTime(const std::string& channel, LARGE_INTEGER sent, LARGE_INTEGER answered) {
+    if (!timing_) return;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const uint64_t ticks = static_cast<uint64_t>(answered.QuadPart - sent.QuadPart);
+    const uint64_t per_second = static_cast<uint64_t>(frequency.QuadPart);
+    replies_.WriteLine(TimeLine(channel, ticks * 1000000 / per_second));
   }
 
   void Render(const std::string& text) { app_.Render(text); }
@@ -180,6 +197,7 @@ class ScenarioRunner {
 
   keldan_apps::AppMessenger app_;
   RepliesFile replies_;
+  bool timing_ = false;
 };
 
 }  // namespace

@@ -73,15 +73,17 @@ bool ParseDirective(std::string_view line, Scenario* scenario, std::string* mess
     }
     step.kind = ScenarioStep::Kind::kWaitFile;
     step.text = std::string(operand);
-  } else if (name == "@no-frame" || name == "@keep-open") {
+  } else if (name == "@no-frame" || name == "@keep-open" || name == "@timing") {
     if (!operand.empty()) {
       *message = std::string(name) + " takes no operand";
       return false;
     }
     if (name == "@no-frame") {
       scenario->render_first_frame = false;
-    } else {
+    } else if (name == "@keep-open") {
       scenario->close_when_done = false;
+    } else {
+      scenario->timing = true;
     }
     return true;
   } else {
@@ -202,6 +204,10 @@ std::string ErrorLine(std::string_view text) {
   std::string line = "ERROR ";
   for (char c : text) line.push_back(c == '\n' || c == '\r' ? ' ' : c);
   return line;
+}
+
+std::string TimeLine(std::string_view channel, uint64_t microseconds) {
+  return "TIME " + std::string(channel) + " " + std::to_string(microseconds);
 }
 
 }  // namespace scenario_app

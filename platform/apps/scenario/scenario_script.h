@@ -33,6 +33,8 @@ struct Scenario {
   bool render_first_frame = true;
   // "@keep-open": the window is not asked to close after the last step.
   bool close_when_done = true;
+  // "@timing": every reply (or timeout) line is followed by a TimeLine.
+  bool timing = false;
 
   size_t RequestCount() const;
 };
@@ -47,6 +49,7 @@ constexpr uint32_t kMaxWaitMs = 600000;
 //   @wait-file PATH    wait until PATH exists
 //   @no-frame          render no first frame (anywhere in the file)
 //   @keep-open         leave the window open at the end (anywhere in the file)
+//   @timing            add a "TIME" line after each reply (anywhere in the file)
 // Blank lines and lines starting with '#' are skipped; a trailing '\r' is
 // dropped. Gives false and a message "line N: ..." for the first bad line.
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error);
@@ -75,6 +78,9 @@ std::string ArgumentLine(std::string_view argument);  // "ARG <hex>"
 std::string ReplyLine(std::string_view channel, const uint8_t* data, size_t size);
 std::string TimeoutLine(std::string_view channel);    // "<channel> TIMEOUT"
 std::string ErrorLine(std::string_view text);         // "ERROR <text>"
+// "TIME <channel> <microseconds>": how long the request on channel waited for
+// its reply (or its timeout), written only under "@timing".
+std::string TimeLine(std::string_view channel, uint64_t microseconds);
 
 }  // namespace scenario_app
 

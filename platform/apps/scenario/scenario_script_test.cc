@@ -40,14 +40,17 @@ TEST(ScenarioParse, ReadsRequestsAndDirectivesInFileOrder) {
   EXPECT_EQ(scenario.steps[6].message, (std::vector<uint8_t>{0x0A, 0x0B}));
   EXPECT_TRUE(scenario.render_first_frame);
   EXPECT_TRUE(scenario.close_when_done);
+  EXPECT_FALSE(scenario.timing);
 }
 
 TEST(ScenarioParse, FlagDirectivesApplyWhereverTheyStand) {
   Scenario scenario;
   std::string error;
-  ASSERT_TRUE(ParseScenario("\xEF\xBB\xBF@keep-open\na 00\n@no-frame", &scenario, &error)) << error;
+  ASSERT_TRUE(ParseScenario("\xEF\xBB\xBF@keep-open\na 00\n@no-frame\n@timing", &scenario, &error))
+      << error;
   EXPECT_FALSE(scenario.render_first_frame);
   EXPECT_FALSE(scenario.close_when_done);
+  EXPECT_TRUE(scenario.timing);
   EXPECT_EQ(scenario.steps.size(), 1u);
 }
 
@@ -67,6 +70,7 @@ TEST(ScenarioParse, BadLinesAreRejectedWithTheirLineNumber) {
       {"wait huge", "@wait 99999999999999999999", "line 1: @wait needs a number of milliseconds from 0 to 600000"},
       {"wait-file without path", "@wait-file  ", "line 1: @wait-file needs a path"},
       {"flag with operand", "@no-frame yes", "line 1: @no-frame takes no operand"},
+      {"timing with operand", "@timing on", "line 1: @timing takes no operand"},
       {"unknown directive", "\n\n@sleep 1", "line 3: unknown directive @sleep"},
   };
   for (const auto& c : kCases) {
@@ -109,6 +113,8 @@ TEST(ScenarioReplies, LinesHaveTheirFixedForms) {
   EXPECT_EQ(ReplyLine("ch", nullptr, 0), "ch EMPTY");
   EXPECT_EQ(TimeoutLine("ch"), "ch TIMEOUT");
   EXPECT_EQ(ErrorLine("two\r\nlines"), "ERROR two  lines");
+  EXPECT_EQ(TimeLine("ch", 0), "TIME ch 0");
+  EXPECT_EQ(TimeLine("ch", 18446744073709551615u), "TIME ch 18446744073709551615");
 }
 
 }  // namespace

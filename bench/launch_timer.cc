@@ -1,0 +1,207 @@
+// Times one run of a Windows program from inside Wine: starts it, notes when its
+// top-level window of a given class and title first becomes visible, and when
+// the process ends. Used by the start-up benchmark (wine_bench.py).
+//
+//   keldan_launch_timer CLASS TITLE PROGRAM [TAIL]
+//
+// Starts PROGRAM with the command line "PROGRAM" TAIL in the current folder and
+// prints one line:
+//   shown_us=N ended_us=N exit=N seen_by=hook|poll|none showing_us=N hook_us=N poll_us=N
+// Times count microseconds from just before CreateProcessW; -1 means never seen.
+//   showing_us  ShowWindow started to show the window (WM_SHOWWINDOW)
+//   hook_us     the window was shown: visible and placed on the display
+//               (WM_WINDOWPOSCHANGED; under Wine the X window is mapped by then)
+//   poll_us     polling about every millisecond first found the window visible
+//   shown_us    hook_us, else poll_us; seen_by says which
+// Wine reports no window events for showing a window, and a window that closes
+// at its first frame may be visible for less than a polling interval, so the
+// window is watched from inside the program: a window procedure hook
+// (keldan_show_hook.dll, beside this program) takes the times in the program's
+// own process. Exits 0 after a run, 125 on bad usage and 126 when the program
+// cannot be started.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+#include "show_hook.h"
+
+namespace {
+
+constexpr int kUsageExitCode = 125;
+constexpr int kLaunchFailedExitCode = 126;
+
+struct Watch {
+  const wchar_t* window_class = nullptr;
+  const wchar_t* title = nullptr;
+  DWORD process_id = 0;
+  LARGE_INTEGER start = {};
+  LARGE_INTEGER frequency = {};
+  long long shown_us = -1;
+  const char* seen_by = "none";
+  long long showing_us = -1;  // ShowWindow started, seen by the hook
+  long long hook_us = -1;     // the window shown, seen by the hook
+  long long poll_us = -1;     // the window visible, seen by polling
+};
+
+// The hook's time, once there, is the shown time; polling's only stands in.
+void Notice(Watch* watch, long long when_us, long long* figure, const char* how) {
+  if (*figure >= 0) return;
+  *figure = when_us;
+  if (watch->hook_us >= 0) {
+    watch->shown_us = watch->hook_us;
+    watch->seen_by = "hook";
+  } else {
+    watch->shown_us = watch->poll_us;
+    watch->seen_by = "poll";
+  }
+}
+
+long long Microseconds(const Watch& watch, LONGLONG counter) {
+  return (counter - watch.start.QuadPart) * 1000000 / watch.frequency.QuadPart;
+}
+
+long long MicrosecondsSinceStart(const Watch& watch) {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return Microseconds(watch, now.QuadPart);
+}
+
+// True for a visible top-level window of the watched process, class and title.
+bool IsWatchedWindow(const Watch& watch, HWND window) {
+  if (!IsWindowVisible(window)) return false;
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != watch.process_id) return false;
+  wchar_t text[256];
+  if (GetClassNameW(window, text, 256) == 0 || wcscmp(text, watch.window_class) != 0) return false;
+  GetWindowTextW(window, text, 256);
+  return wcscmp(text, watch.title) == 0;
+}
+
+void Poll(Watch* watch) {
+  if (watch->poll_us >= 0) return;
+  HWND window = nullptr;
+  for (;;) {
+    window = FindWindowExW(nullptr, window, watch->window_class, watch->title);
+    if (window == nullptr) return;
+    if (IsWatchedWindow(*watch, window)) {
+      Notice(watch, MicrosecondsSinceStart(*watch), &watch->poll_us, "poll");
+      return;
+    }
+  }
+}
+
+void DrainMessages(Watch* watch) {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    const bool from_hook = message.hwnd == nullptr &&
+                           (message.message == keldan_bench::kShowingMessage ||
+                            message.message == keldan_bench::kShownMessage);
+    if (from_hook) {
+      if (static_cast<DWORD>(message.wParam) != watch->process_id) continue;
+      const long long when = Microseconds(*watch, static_cast<LONGLONG>(message.lParam));
+      if (message.message == keldan_bench::kShowingMessage) {
+        if (watch->showing_us < 0) watch->showing_us = when;
+      } else {
+        Notice(watch, when, &watch->hook_us, "hook");
+      }
+      continue;
+    }
+    DispatchMessageW(&message);
+  }
+}
+
+// Sets up the block the hook reads and installs the hook for every thread of
+// the desktop. Gives the hook handle, or null when the hook cannot be used;
+// polling alone is then left.
+HHOOK InstallShowHook(const wchar_t* window_class, HANDLE* mapping) {
+  *mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                sizeof(keldan_bench::ShowHookShared),
+                                keldan_bench::kShowHookMappingName);
+  if (*mapping == nullptr) return nullptr;
+  auto* shared = static_cast<keldan_bench::ShowHookShared*>(
+      MapViewOfFile(*mapping, FILE_MAP_WRITE, 0, 0, sizeof(keldan_bench::ShowHookShared)));
+  if (shared == nullptr) return nullptr;
+  shared->timer_thread_id = GetCurrentThreadId();
+  wcsncpy(shared->window_class, window_class, keldan_bench::kClassNameCapacity - 1);
+  shared->window_class[keldan_bench::kClassNameCapacity - 1] = L'\0';
+  UnmapViewOfFile(shared);
+
+  // The hook library sits beside this program.
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  std::wstring library(path, length);
+  library = library.substr(0, library.find_last_of(L"\\/") + 1) + L"keldan_show_hook.dll";
+  HMODULE module = LoadLibraryW(library.c_str());
+  if (module == nullptr) return nullptr;
+  auto* procedure =
+      reinterpret_cast<HOOKPROC>(GetProcAddress(module, "KeldanShowHookProc"));
+  if (procedure == nullptr) return nullptr;
+  return SetWindowsHookExW(WH_CALLWNDPROC, procedure, module, 0);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 4 || argc > 5) {
+    std::fprintf(stderr, "usage: keldan_launch_timer CLASS TITLE PROGRAM [TAIL]\n");
+    return kUsageExitCode;
+  }
+  Watch watch;
+  watch.window_class = argv[1];
+  watch.title = argv[2];
+  const std::wstring program = argv[3];
+  std::wstring command_line = L"\"" + program + L"\"";
+  if (argc == 5 && argv[4][0] != L'\0') command_line += L" " + std::wstring(argv[4]);
+
+  // The thread's message queue must exist before the hook posts to it.
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  HANDLE mapping = nullptr;
+  HHOOK hook = InstallShowHook(watch.window_class, &mapping);
+  if (hook == nullptr) std::fprintf(stderr, "keldan_launch_timer: polling only\n");
+  // A millisecond timer granularity for the waits below.
+  timeBeginPeriod(1);
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  QueryPerformanceFrequency(&watch.frequency);
+  QueryPerformanceCounter(&watch.start);
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process)) {
+    std::fprintf(stderr, "keldan_launch_timer: cannot start the program (error %lu)\n",
+                 GetLastError());
+    return kLaunchFailedExitCode;
+  }
+  watch.process_id = process.dwProcessId;
+
+  long long ended_us = -1;
+  for (;;) {
+    DWORD wait = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1, QS_ALLINPUT);
+    if (wait == WAIT_OBJECT_0) {
+      ended_us = MicrosecondsSinceStart(watch);
+      break;
+    }
+    DrainMessages(&watch);
+    Poll(&watch);
+  }
+  // A report posted just before the end may still be queued.
+  DrainMessages(&watch);
+
+  DWORD exit_code = 0;
+  GetExitCodeProcess(process.hProcess, &exit_code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
+  if (mapping != nullptr) CloseHandle(mapping);
+  timeEndPeriod(1);
+  std::printf(
+      "shown_us=%lld ended_us=%lld exit=%lu seen_by=%s showing_us=%lld hook_us=%lld poll_us=%lld\n",
+      watch.shown_us, ended_us, static_cast<unsigned long>(exit_code), watch.seen_by,
+      watch.showing_us, watch.hook_us, watch.poll_us);
+  return 0;
+}

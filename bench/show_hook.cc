@@ -1,0 +1,63 @@
+// A window procedure hook that the launch timer installs for every thread of the
+// desktop. In each process it runs in, it watches the messages sent to windows
+// and, the first time a top-level window of the class named in the shared block
+// starts to show and when it is shown, posts the times to the launch timer's
+// thread.
+#include <windows.h>
+
+#include <cwchar>
+
+#include "show_hook.h"
+
+namespace {
+
+using keldan_bench::ShowHookShared;
+
+// Read once per process, on the first hooked message after the timer set up
+// the shared block; null when there is none.
+const ShowHookShared* SharedBlock() {
+  static const ShowHookShared* shared = [] {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, keldan_bench::kShowHookMappingName);
+    if (mapping == nullptr) return static_cast<const ShowHookShared*>(nullptr);
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(ShowHookShared));
+    CloseHandle(mapping);  // the view keeps the block alive
+    return static_cast<const ShowHookShared*>(view);
+  }();
+  return shared;
+}
+
+bool IsReportedWindow(const ShowHookShared& shared, HWND window) {
+  if (GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return false;
+  wchar_t window_class[keldan_bench::kClassNameCapacity];
+  return GetClassNameW(window, window_class, keldan_bench::kClassNameCapacity) > 0 &&
+         wcscmp(window_class, shared.window_class) == 0;
+}
+
+void Report(UINT message, HWND window, bool* reported) {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  const ShowHookShared* shared = SharedBlock();
+  if (*reported || shared == nullptr || !IsReportedWindow(*shared, window)) return;
+  *reported = true;
+  PostThreadMessageW(shared->timer_thread_id, message, GetCurrentProcessId(),
+                     static_cast<LPARAM>(now.QuadPart));
+}
+
+bool showing_reported = false;
+bool shown_reported = false;
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK KeldanShowHookProc(int code, WPARAM wparam,
+                                                                     LPARAM lparam) {
+  if (code == HC_ACTION) {
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (call->message == WM_SHOWWINDOW && call->wParam != 0 && !showing_reported) {
+      Report(keldan_bench::kShowingMessage, call->hwnd, &showing_reported);
+    } else if (call->message == WM_WINDOWPOSCHANGED && !shown_reported &&
+               (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW) != 0) {
+      Report(keldan_bench::kShownMessage, call->hwnd, &shown_reported);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}

@@ -1,0 +1,250 @@
+"""Start-up and initializeApp latency of keldan.exe under Wine. Prints figures;
+it passes or fails nothing.
+
+    python3 bench/wine_bench.py [--runs N] [--only startup|initialize]
+
+Start-up: keldan.exe with a scenario that asks to close at the first frame,
+against keldan_first_paint.exe (a window program of our own that closes at its
+first paint). keldan_launch_timer.exe, inside Wine, takes the time from just
+before CreateProcessW to the window becoming visible and to the process end.
+The two programs take turns, run after run, under one Wine prefix and display.
+
+initializeApp: one request creating a new app (a new name every run, so the
+heartbeat store always writes), timed by the scenario application from sending
+to the reply ("@timing"), with keldan.exe and with keldan_slow_store.exe, whose
+store sleeps before each write. The scenario then waits longer than that sleep,
+and afterwards the store file is checked, to show that the slow write did happen
+after the reply.
+
+Needs DISPLAY and an initialised WINEPREFIX (scripts/bench sets both up), and:
+  KELDAN_BUNDLE_DIR  the bundle (keldan.exe, DLLs, data/)
+  KELDAN_APPS_DIR    scenario_app.so
+  KELDAN_BENCH_DIR   the programs of the wine_bench target
+Each of them defaults to its place under out/.
+"""
+
+import argparse
+import getpass
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import uuid
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from bridge_codec import INITIALIZE_APP, Options, encode  # noqa: E402
+
+BUNDLE_DIR = os.path.abspath(os.environ.get("KELDAN_BUNDLE_DIR") or os.path.join(ROOT, "out", "bundle"))
+APPS_DIR = os.path.abspath(os.environ.get("KELDAN_APPS_DIR") or os.path.join(ROOT, "out", "apps"))
+BENCH_DIR = os.path.abspath(os.environ.get("KELDAN_BENCH_DIR") or os.path.join(ROOT, "out", "bench"))
+
+KELDAN_WINDOW = ("FLUTTER_RUNNER_WIN32_WINDOW", "Keldan")
+FIRST_PAINT_WINDOW = ("KELDAN_BENCH_WINDOW", "Keldan bench")
+RUN_TIMEOUT_S = 120
+SETTLE_MS = 500
+
+
+def wine_path(linux_path):
+    return "Z:" + os.path.abspath(linux_path).replace("/", "\\")
+
+
+def wine_env():
+    env = dict(os.environ)
+    env.setdefault("WINEDEBUG", "-all")
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
+    env["LC_ALL"] = "C.UTF-8"
+    return env
+
+
+def launch(window, program, tail, cwd):
+    """One timed run; gives the launch timer's figures as a dict (see
+    bench/launch_timer.cc): shown_us, ended_us, exit, seen_by, showing_us, ..."""
+    command = ["wine", os.path.join(BENCH_DIR, "keldan_launch_timer.exe"), window[0], window[1],
+               wine_path(program), tail]
+    # Output goes to a file: Wine's lasting helper processes would hold a pipe open.
+    with tempfile.TemporaryFile() as out:
+        subprocess.run(command, cwd=cwd, env=wine_env(), stdin=subprocess.DEVNULL, stdout=out,
+                       stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT_S, check=False)
+        out.seek(0)
+        text = out.read().decode("utf-8", errors="replace")
+    for line in text.splitlines():
+        if line.startswith("shown_us="):
+            fields = dict(part.split("=", 1) for part in line.split())
+            return {key: value if key == "seen_by" else int(value)
+                    for key, value in fields.items()}
+    raise RuntimeError("the launch timer printed no figures: %r" % text)
+
+
+class RunFolder:
+    """A copy of the bundle whose data/app.so is the scenario application."""
+
+    def __init__(self, executable=None):
+        self.path = tempfile.mkdtemp(prefix="keldan-bench-")
+        shutil.copytree(BUNDLE_DIR, self.path, dirs_exist_ok=True)
+        shutil.copyfile(os.path.join(APPS_DIR, "scenario_app.so"),
+                        os.path.join(self.path, "data", "app.so"))
+        if executable is not None:
+            shutil.copyfile(executable, self.program)
+
+    @property
+    def program(self):
+        return os.path.join(self.path, "keldan.exe")
+
+    def write_scenario(self, lines):
+        with open(os.path.join(self.path, "scenario.txt"), "w", encoding="utf-8") as f:
+            f.write("".join(line + "\n" for line in lines))
+        replies = os.path.join(self.path, "replies.txt")
+        if os.path.exists(replies):
+            os.remove(replies)
+        return "--scenario=%s --replies=%s" % (wine_path(os.path.join(self.path, "scenario.txt")),
+                                               wine_path(replies))
+
+    def times(self):
+        """The TIME lines of the replies file: (channel, microseconds)."""
+        result = []
+        with open(os.path.join(self.path, "replies.txt"), encoding="utf-8") as f:
+            for line in f.read().splitlines():
+                if line.startswith("TIME "):
+                    channel, _, value = line[5:].rpartition(" ")
+                    result.append((channel, int(value)))
+        return result
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def summary(values_us):
+    """median [min-max] in milliseconds."""
+    ms = [v / 1000.0 for v in values_us]
+    return "%8.1f [%7.1f - %7.1f]" % (statistics.median(ms), min(ms), max(ms))
+
+
+def startup(runs):
+    folder = RunFolder()
+    first_paint = os.path.join(BENCH_DIR, "keldan_first_paint.exe")
+    try:
+        tail = folder.write_scenario(["# closes at the first frame"])
+        contenders = [("keldan.exe", KELDAN_WINDOW, folder.program, tail),
+                      ("first-paint window", FIRST_PAINT_WINDOW, first_paint, "")]
+        results = {name: [] for name, _, _, _ in contenders}
+        # One run each first, not counted: the first start after the prefix's
+        # wineserver came up reads every DLL from disk.
+        for _, window, program, arguments in contenders:
+            launch(window, program, arguments, folder.path)
+        for _ in range(runs):
+            for name, window, program, arguments in contenders:
+                results[name].append(launch(window, program, arguments, folder.path))
+    finally:
+        folder.remove()
+
+    print("Start-up under Wine: %d runs each, taking turns; ms from CreateProcessW, "
+          "median [min - max]" % runs)
+    columns = [("ShowWindow called", "showing_us"), ("window shown", "shown_us"),
+               ("process end", "ended_us")]
+    print("  %-20s %s notes" % ("program", "".join("%-29s" % c for c, _ in columns)))
+    medians = {}
+    for name, _, _, _ in contenders:
+        rows = results[name]
+        cells = []
+        for _, key in columns:
+            values = [r[key] for r in rows if r[key] >= 0]
+            cells.append(summary(values) if values else "-")
+            medians[name, key] = statistics.median(values) if values else None
+        missed = sum(1 for r in rows if r["shown_us"] < 0)
+        exits = sorted({r["exit"] for r in rows})
+        seen = sorted({r["seen_by"] for r in rows})
+        notes = "exit %s; shown seen by %s%s" % (",".join(map(str, exits)), "/".join(seen),
+                                                "; not seen %d times" % missed if missed else "")
+        print("  %-20s %s %s" % (name, "".join("%-29s" % c for c in cells), notes))
+    ratios = []
+    for column, key in columns[1:]:
+        keldan, yardstick = medians["keldan.exe", key], medians["first-paint window", key]
+        ratios.append("%s %s" % (column, "%.2f" % (keldan / yardstick)
+                                 if keldan and yardstick else "-"))
+    print("  ratio of medians keldan.exe / first-paint window: " + ", ".join(ratios))
+
+
+def store_file(app_name):
+    prefix = os.environ["WINEPREFIX"]
+    # The store name is "." plus the app name with its dots and other
+    # separators removed; the bench names are letters and digits only.
+    return os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Local",
+                        "firebase-heartbeat", "heartbeats-" + app_name)
+
+
+def initialize(runs, delay_ms):
+    slow_exe = os.path.join(BENCH_DIR, "keldan_slow_store.exe")
+    variants = [("keldan.exe", RunFolder())]
+    if os.path.isfile(slow_exe):
+        variants.append(("slow store (%d ms)" % delay_ms, RunFolder(slow_exe)))
+    options = Options(api_key="bench-key", app_id="1:1:windows:1", project_id="bench")
+    results = {name: {"reply": [], "ended": [], "written": 0, "bad": 0} for name, _ in variants}
+    try:
+        for index in range(runs + 1):
+            for name, folder in variants:
+                app_name = "bench" + uuid.uuid4().hex[:12]
+                tail = folder.write_scenario([
+                    "@timing",
+                    # Start-up settles first: the window is shown on the thread
+                    # that also delivers the channel messages.
+                    "@wait %d" % SETTLE_MS,
+                    "%s %s" % (INITIALIZE_APP, encode([app_name, options]).hex()),
+                    # Long enough for the slow store's write to finish.
+                    "@wait %d" % (delay_ms + 500)])
+                run = launch(KELDAN_WINDOW, folder.program, tail, folder.path)
+                times = [us for channel, us in folder.times() if channel == INITIALIZE_APP]
+                path = store_file(app_name)
+                written = os.path.isfile(path) and os.path.getsize(path) > 0
+                if os.path.exists(path):
+                    os.remove(path)
+                if index == 0:
+                    continue  # not counted, as in the start-up runs
+                entry = results[name]
+                if run["exit"] != 0 or len(times) != 1:
+                    entry["bad"] += 1
+                    continue
+                entry["reply"].append(times[0])
+                entry["ended"].append(run["ended_us"])
+                entry["written"] += 1 if written else 0
+    finally:
+        for _, folder in variants:
+            folder.remove()
+
+    print("initializeApp under Wine: %d runs each, a new app per run, sent %d ms after the "
+          "first frame; ms from sending to the reply, median [min - max]" % (runs, SETTLE_MS))
+    print("  %-22s %-28s %-28s %s" % ("variant", "reply", "process end", "store file written"))
+    for name, _ in variants:
+        entry = results[name]
+        counted = len(entry["reply"])
+        bad = "; %d runs failed" % entry["bad"] if entry["bad"] else ""
+        print("  %-22s %-28s %-28s %d of %d%s" % (
+            name, summary(entry["reply"]) if counted else "-",
+            summary(entry["ended"]) if counted else "-", entry["written"], counted, bad))
+    if len(variants) == 1:
+        print("  (no keldan_slow_store.exe in %s)" % BENCH_DIR)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--only", choices=["startup", "initialize"])
+    arguments = parser.parse_args()
+    if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX"):
+        sys.exit("wine_bench.py needs DISPLAY and WINEPREFIX (run it through scripts/bench)")
+    delay_file = os.path.join(BENCH_DIR, "slow_store_delay_ms")
+    delay_ms = 1000
+    if os.path.isfile(delay_file):
+        with open(delay_file, encoding="utf-8") as f:
+            delay_ms = int(f.read().strip() or delay_ms)
+    if arguments.only in (None, "startup"):
+        startup(arguments.runs)
+    if arguments.only in (None, "initialize"):
+        initialize(arguments.runs, delay_ms)
+
+
+if __name__ == "__main__":
+    main()
