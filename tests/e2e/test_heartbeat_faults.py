@@ -221,6 +221,7 @@ class ConcurrentCreationTest(StoreFaultCase):
     def test_two_processes_creating_the_same_app_store_today_once(self):
         name = "faults.pair"
         path = store_path(name)
+        logged_failures = 0
         for round_number in range(self.ROUNDS):
             with self.subTest(round=round_number):
                 seed(path)
@@ -228,7 +229,10 @@ class ConcurrentCreationTest(StoreFaultCase):
                 results = [run.wait() for run in runs]
                 for result in results:
                     self.assertCreated(result, [name])
+                    logged_failures += "ERROR: " in result.stdout
                 self.assertEqual(dump([path]), [updated()])
+        note("processes whose save failed and was logged: %d of %d" % (
+            logged_failures, 2 * self.ROUNDS))
 
 
 class KilledWhileWritingTest(StoreFaultCase):
@@ -253,49 +257,61 @@ class KilledWhileWritingTest(StoreFaultCase):
             with open(path, "wb") as f:
                 f.write(self.seed_bytes)
 
-    def changed(self):
-        changed = 0
+    def contents(self):
+        contents = []
         for path in self.paths:
             with open(path, "rb") as f:
-                changed += f.read() != self.seed_bytes
-        return changed
+                contents.append(f.read())
+        return contents
 
     def measure_write_window(self):
-        """Seconds from the start until the first and the last store file changes."""
+        """Seconds from the start until the first and the last store file
+        changes, and the bytes of an updated store."""
         self.reseed()
         run = start_keldan(self.scenario)
         started = time.monotonic()
         first = None
         try:
             while time.monotonic() - started < 60:
-                count = self.changed()
-                if count and first is None:
+                contents = self.contents()
+                changed = sum(content != self.seed_bytes for content in contents)
+                if changed and first is None:
                     first = time.monotonic() - started
-                if count == len(self.paths):
-                    return first, time.monotonic() - started
+                if changed == len(contents):
+                    return first, time.monotonic() - started, contents[0]
                 time.sleep(0.005)
             raise AssertionError("keldan.exe did not write every store within 60 s")
         finally:
             run.kill()
             run.wait()
 
-    def check_folder(self):
-        """Only the apps' store files and their temporary files are there."""
+    def count_temporary_files(self):
+        """Checks that only the apps' store files and temporary files written
+        beside them are there (a temporary name holds a ".", which no store
+        name keeps); gives how many temporary files there are."""
         stores = {os.path.basename(path) for path in self.paths}
+        temporary = 0
         for entry in os.listdir(store_dir()):
             if entry.startswith("heartbeats-" + self.PREFIX) and entry not in stores:
                 self.assertRegex(entry, r"^heartbeats-faultskill\d\d\.tmp-[0-9a-f]+-[0-9a-f]+$")
+                temporary += 1
+        return temporary
 
     def test_killed_while_writing_loses_no_day(self):
-        first, last = self.measure_write_window()
+        # The first run of a series starts slower; the window is taken from
+        # warm runs.
+        windows = [self.measure_write_window() for _ in range(3)][1:]
+        first, last = min(w[0] for w in windows), max(w[1] for w in windows)
         self.assertEqual(dump(self.paths), [updated()] * len(self.paths))
-        # Kill moments from a little before the first write to a little after
-        # the last one; the start-up time of each run varies on its own too.
-        low, high = 0.8 * first, last + 0.25 * (last - first) + 0.05
+        updated_bytes = windows[-1][2]
+        # Kill moments from a little before the first write to just after the
+        # last one; the start-up time of each run varies on its own too.
+        low, high = 0.8 * first, last + 0.05
         note("write window %.3f-%.3f s; killing between %.3f and %.3f s (seed %d)" % (
             first, last, low, high, self.RANDOM_SEED))
         moments = random.Random(self.RANDOM_SEED)
         outcomes = {"none": 0, "some": 0, "all": 0}
+        left_temporary = 0
         for round_number in range(self.ROUNDS):
             delay = moments.uniform(low, high)
             with self.subTest(round=round_number, delay=delay):
@@ -304,14 +320,20 @@ class KilledWhileWritingTest(StoreFaultCase):
                 time.sleep(delay)
                 run.kill()
                 run.wait()
-                lines = dump(self.paths)
-                for app, line in zip(self.APPS, lines):
-                    self.assertIn(line, [SEEDED, updated()], app)
-                self.check_folder()
-                stored = lines.count(updated())
-                outcomes["none" if stored == 0 else "all" if stored == len(lines) else "some"] += 1
-        note("killed runs that had stored today in no / some / all stores: %d / %d / %d" % (
-            outcomes["none"], outcomes["some"], outcomes["all"]))
+                # Both accepted contents were read back through the verifier
+                # above, so comparing bytes checks every file; a stranger file
+                # is dumped to show what it holds.
+                contents = self.contents()
+                for app, path, content in zip(self.APPS, self.paths, contents):
+                    if content not in (self.seed_bytes, updated_bytes):
+                        self.fail("%s: %s" % (app, dump([path])[0]))
+                left_temporary += self.count_temporary_files()
+                stored = contents.count(updated_bytes)
+                outcomes["none" if stored == 0 else "all" if stored == len(contents)
+                         else "some"] += 1
+        note("killed runs that had stored today in no / some / all stores: %d / %d / %d; "
+             "temporary files left: %d" % (outcomes["none"], outcomes["some"], outcomes["all"],
+                                           left_temporary))
 
         # The files left by the last killed run take today in the next run.
         result = run_keldan(self.scenario[:-1] + ["@wait 1000"])
