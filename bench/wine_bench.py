@@ -240,10 +240,13 @@ def main():
     if os.path.isfile(delay_file):
         with open(delay_file, encoding="utf-8") as f:
             delay_ms = int(f.read().strip() or delay_ms)
+    # Other work on the machine moves every figure; the load shows how much.
+    print("load average at the start: %.2f %.2f %.2f" % os.getloadavg())
     if arguments.only in (None, "startup"):
         startup(arguments.runs)
     if arguments.only in (None, "initialize"):
         initialize(arguments.runs, delay_ms)
+    print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
 
 
 if __name__ == "__main__":
