@@ -14,7 +14,8 @@ heartbeat store always writes), timed by the scenario application from sending
 to the reply ("@timing"), with keldan.exe and with keldan_slow_store.exe, whose
 store sleeps before each write. The scenario then waits longer than that sleep,
 and afterwards the store file is checked, to show that the slow write did happen
-after the reply.
+after the reply. A few more runs close 200 ms after the reply: the slow store's
+file is then still empty, which shows that its delay was in force.
 
 Needs DISPLAY and an initialised WINEPREFIX (scripts/bench sets both up), and:
   KELDAN_BUNDLE_DIR  the bundle (keldan.exe, DLLs, data/)
@@ -46,6 +47,8 @@ KELDAN_WINDOW = ("FLUTTER_RUNNER_WIN32_WINDOW", "Keldan")
 FIRST_PAINT_WINDOW = ("KELDAN_BENCH_WINDOW", "Keldan bench")
 RUN_TIMEOUT_S = 120
 SETTLE_MS = 500
+CHECK_RUNS = 3
+CHECK_AFTER_MS = 200
 
 
 def wine_path(linux_path):
@@ -176,31 +179,39 @@ def store_file(app_name):
                         "firebase-heartbeat", "heartbeats-" + app_name)
 
 
+def timed_initialize(folder, after_ms):
+    """One run creating a new app; the window closes after_ms after the reply.
+    Gives (launch figures, the request's reply times in us, store file written)."""
+    options = Options(api_key="bench-key", app_id="1:1:windows:1", project_id="bench")
+    app_name = "bench" + uuid.uuid4().hex[:12]
+    tail = folder.write_scenario([
+        "@timing",
+        # Start-up settles first: the window is shown on the thread that also
+        # delivers the channel messages.
+        "@wait %d" % SETTLE_MS,
+        "%s %s" % (INITIALIZE_APP, encode([app_name, options]).hex()),
+        "@wait %d" % after_ms])
+    run = launch(KELDAN_WINDOW, folder.program, tail, folder.path)
+    times = [us for channel, us in folder.times() if channel == INITIALIZE_APP]
+    path = store_file(app_name)
+    written = os.path.isfile(path) and os.path.getsize(path) > 0
+    if os.path.exists(path):
+        os.remove(path)
+    return run, times, written
+
+
 def initialize(runs, delay_ms):
     slow_exe = os.path.join(BENCH_DIR, "keldan_slow_store.exe")
     variants = [("keldan.exe", RunFolder())]
     if os.path.isfile(slow_exe):
         variants.append(("slow store (%d ms)" % delay_ms, RunFolder(slow_exe)))
-    options = Options(api_key="bench-key", app_id="1:1:windows:1", project_id="bench")
-    results = {name: {"reply": [], "ended": [], "written": 0, "bad": 0} for name, _ in variants}
+    results = {name: {"reply": [], "ended": [], "written": 0, "bad": 0, "early": 0}
+               for name, _ in variants}
     try:
         for index in range(runs + 1):
             for name, folder in variants:
-                app_name = "bench" + uuid.uuid4().hex[:12]
-                tail = folder.write_scenario([
-                    "@timing",
-                    # Start-up settles first: the window is shown on the thread
-                    # that also delivers the channel messages.
-                    "@wait %d" % SETTLE_MS,
-                    "%s %s" % (INITIALIZE_APP, encode([app_name, options]).hex()),
-                    # Long enough for the slow store's write to finish.
-                    "@wait %d" % (delay_ms + 500)])
-                run = launch(KELDAN_WINDOW, folder.program, tail, folder.path)
-                times = [us for channel, us in folder.times() if channel == INITIALIZE_APP]
-                path = store_file(app_name)
-                written = os.path.isfile(path) and os.path.getsize(path) > 0
-                if os.path.exists(path):
-                    os.remove(path)
+                # Long enough for the slow store's write to finish.
+                run, times, written = timed_initialize(folder, delay_ms + 500)
                 if index == 0:
                     continue  # not counted, as in the start-up runs
                 entry = results[name]
@@ -210,20 +221,29 @@ def initialize(runs, delay_ms):
                 entry["reply"].append(times[0])
                 entry["ended"].append(run["ended_us"])
                 entry["written"] += 1 if written else 0
+        # The other way round: closing soon after the reply shows whether the
+        # write had already happened, so that the delay is seen to be real.
+        for _ in range(CHECK_RUNS):
+            for name, folder in variants:
+                _, _, written = timed_initialize(folder, CHECK_AFTER_MS)
+                results[name]["early"] += 1 if written else 0
     finally:
         for _, folder in variants:
             folder.remove()
 
     print("initializeApp under Wine: %d runs each, a new app per run, sent %d ms after the "
           "first frame; ms from sending to the reply, median [min - max]" % (runs, SETTLE_MS))
-    print("  %-22s %-28s %-28s %s" % ("variant", "reply", "process end", "store file written"))
+    print("  %-22s %-28s %-28s %-22s %s" % (
+        "variant", "reply", "process end", "store file written",
+        "written when closed %d ms after the reply" % CHECK_AFTER_MS))
     for name, _ in variants:
         entry = results[name]
         counted = len(entry["reply"])
         bad = "; %d runs failed" % entry["bad"] if entry["bad"] else ""
-        print("  %-22s %-28s %-28s %d of %d%s" % (
+        print("  %-22s %-28s %-28s %-22s %d of %d%s" % (
             name, summary(entry["reply"]) if counted else "-",
-            summary(entry["ended"]) if counted else "-", entry["written"], counted, bad))
+            summary(entry["ended"]) if counted else "-",
+            "%d of %d" % (entry["written"], counted), entry["early"], CHECK_RUNS, bad))
     if len(variants) == 1:
         print("  (no keldan_slow_store.exe in %s)" % BENCH_DIR)
 
