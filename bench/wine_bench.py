@@ -7,7 +7,8 @@ Start-up: keldan.exe with a scenario that asks to close at the first frame,
 against keldan_first_paint.exe (a window program of our own that closes at its
 first paint). keldan_launch_timer.exe, inside Wine, takes the time from just
 before CreateProcessW to the window becoming visible and to the process end.
-The two programs take turns, run after run, under one Wine prefix and display.
+The two programs take turns, run after run (in swapped order every other
+round), under one Wine prefix and display.
 
 initializeApp: one request creating a new app (a new name every run, so the
 heartbeat store always writes), timed by the scenario application from sending
@@ -120,6 +121,12 @@ class RunFolder:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+def taking_turns(contenders, index):
+    """The contenders in one order on even rounds and the other on odd ones, so
+    that none of them always runs right after the same other."""
+    return contenders if index % 2 == 0 else contenders[::-1]
+
+
 def summary(values_us):
     """median [min-max] in milliseconds."""
     ms = [v / 1000.0 for v in values_us]
@@ -138,8 +145,8 @@ def startup(runs):
         # wineserver came up reads every DLL from disk.
         for _, window, program, arguments in contenders:
             launch(window, program, arguments, folder.path)
-        for _ in range(runs):
-            for name, window, program, arguments in contenders:
+        for index in range(runs):
+            for name, window, program, arguments in taking_turns(contenders, index):
                 results[name].append(launch(window, program, arguments, folder.path))
     finally:
         folder.remove()
@@ -209,7 +216,7 @@ def initialize(runs, delay_ms):
                for name, _ in variants}
     try:
         for index in range(runs + 1):
-            for name, folder in variants:
+            for name, folder in taking_turns(variants, index):
                 # Long enough for the slow store's write to finish.
                 run, times, written = timed_initialize(folder, delay_ms + 500)
                 if index == 0:
