@@ -148,6 +148,14 @@ RECT Win32Window::ClientBounds() {
 LRESULT CALLBACK Win32Window::RouteWindowMessage(HWND window, UINT message, WPARAM wparam,
                                                  LPARAM lparam) noexcept {
   if (message == WM_NCCREATE) {
+    // A window is bound once, while it is being created. A WM_NCCREATE sent
+    // later, or one without its CREATESTRUCTW, would rebind the window to
+    // whatever pointer it carries or read through null: it is not this
+    // window's creation and is dropped (default processing would read the
+    // missing structure too).
+    if (lparam == 0 || ::GetWindowLongPtrW(window, GWLP_USERDATA) != 0) {
+      return 0;
+    }
     auto* create_struct = reinterpret_cast<CREATESTRUCTW*>(lparam);
     auto* owner = static_cast<Win32Window*>(create_struct->lpCreateParams);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));

@@ -66,7 +66,8 @@ class Win32Window {
 
   // The window procedure of the window class: binds the creating object at
   // WM_NCCREATE and hands every later message to that object's handler.
-  // Messages for a window without an object get default processing.
+  // Messages for a window without an object get default processing; a
+  // WM_NCCREATE that is not the window's own creation is dropped.
   static LRESULT CALLBACK RouteWindowMessage(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam) noexcept;
 

@@ -154,6 +154,32 @@ TEST(Win32Window, ContentFillsTheClientAreaAndTheWindowTakesTheSuggestedDpiRect)
   expect_content_fills_client();
 }
 
+TEST(Win32Window, ALaterWindowCreationMessageNeitherRebindsNorCrashes) {
+  CountingWindow window;
+  CountingWindow other;
+  ASSERT_TRUE(window.Open(L"Keldan", LogicalPoint{10, 10}, LogicalSize{200, 100}));
+  HWND handle = window.GetHandle();
+  CREATESTRUCTW naming_other{};
+  naming_other.lpCreateParams = &other;
+  struct Case {
+    const char* label;
+    LPARAM lparam;
+  };
+  const Case cases[] = {
+      {"without a CREATESTRUCTW", 0},
+      {"naming another object", reinterpret_cast<LPARAM>(&naming_other)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(::SendMessageW(handle, WM_NCCREATE, 0, c.lparam), 0);
+    EXPECT_EQ(window.GetHandle(), handle);
+    EXPECT_EQ(other.GetHandle(), nullptr);
+  }
+  // The window still reaches its own object.
+  ::SendMessageW(handle, WM_CLOSE, 0, 0);
+  EXPECT_EQ(window.GetHandle(), nullptr);
+}
+
 TEST(Win32Window, MessagesForAWindowWithoutAnObjectGetDefaultProcessing) {
   CountingWindow window;  // keeps the class registered
   ASSERT_TRUE(window.Open(L"Keldan", LogicalPoint{10, 10}, LogicalSize{200, 100}));
