@@ -36,6 +36,7 @@ class WindowTest(unittest.TestCase):
         cases = [
             (96, "10 10 1290 810"),
             (120, "12 12 1612 1012"),
+            (144, "15 15 1935 1215"),
         ]
         for dpi, rect in cases:
             with self.subTest(dpi=dpi), registry_value(DPI_KEY, "LogPixels", dpi):
@@ -147,6 +148,13 @@ class StartFailureTest(unittest.TestCase):
                 self.assertIn(FAILURE_TEXT, result.stderr)
                 # The application never ran.
                 self.assertEqual(result.arguments, [])
+
+    def test_missing_plugin_library_stops_the_process_from_starting(self):
+        # The plugin libraries are load-time imports: without one, Windows
+        # refuses to start the program, so no window and no application.
+        result = run_keldan([], remove=["window_manager_plugin.dll"])
+        self.assertNotEqual(result.exit_code, 0)
+        self.assertEqual(result.arguments, [])
 
 
 if __name__ == "__main__":
