@@ -13,6 +13,7 @@
 #include "testing/temp_working_directory.h"
 #include "messages.h"
 #include "testing/fake_messenger.h"
+#include "hex_bytes.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -32,17 +33,7 @@ const std::string kDataCollection = kApp + "setAutomaticDataCollectionEnabled";
 const std::string kResourceManagement = kApp + "setAutomaticResourceManagementEnabled";
 const std::string kDelete = kApp + "delete";
 
-Bytes Hex(const std::string& hex) {
-  Bytes bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    if (hex[i] == ' ') {
-      --i;
-      continue;
-    }
-    bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
+using codec_testing::Hex;
 
 Bytes Encode(const EncodableValue& value) { return *BridgeCodec().EncodeMessage(value); }
 

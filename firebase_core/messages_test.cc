@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flutter/basic_message_channel.h"
+#include "hex_bytes.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -22,19 +23,7 @@ using flutter::EncodableMap;
 using flutter::EncodableValue;
 using Bytes = std::vector<uint8_t>;
 
-// Bytes from hex pairs separated by spaces, e.g. "0C 01 00".
-Bytes Hex(const std::string& text) {
-  Bytes bytes;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
-    }
-    bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
-  return bytes;
-}
+using codec_testing::Hex;
 
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;

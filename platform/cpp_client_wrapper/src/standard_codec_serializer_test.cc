@@ -12,23 +12,12 @@
 #include <vector>
 
 #include "flutter/standard_message_codec.h"
+#include "hex_bytes.h"
 
 namespace flutter {
 namespace {
 
-// Bytes from hex pairs separated by spaces, e.g. "0C 01 00".
-std::vector<uint8_t> Hex(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
-    }
-    bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
-  return bytes;
-}
+using codec_testing::Hex;
 
 std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
