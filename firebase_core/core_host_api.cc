@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "channel_names.h"
 #include "flutter/basic_message_channel.h"
 
 namespace firebase_core_windows {
@@ -13,11 +14,6 @@ namespace {
 using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableValue;
-
-constexpr char kCoreHostApiBase[] =
-    "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
-constexpr char kAppHostApiBase[] =
-    "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.";
 
 constexpr char kInvalidSubscript[] = "invalid vector subscript";
 constexpr char kAppNameNull[] = "app_name_arg unexpectedly null.";
@@ -128,7 +124,7 @@ std::string ChannelName(const std::string& base, const std::string& channel_suff
 void FirebaseCoreHostApi::BindChannels(flutter::BinaryMessenger* messenger,
                                        FirebaseCoreHostApi* api,
                                        const std::string& channel_suffix) {
-  const std::string base = kCoreHostApiBase;
+  const std::string base = kCoreHostApiChannelPrefix;
   RequestHandler initialize_app, initialize_core, options_from_resource;
   if (api != nullptr) {
     initialize_app = [api](const EncodableValue& message, const Reply& reply) {
@@ -155,7 +151,7 @@ void FirebaseCoreHostApi::BindChannels(flutter::BinaryMessenger* messenger,
 void FirebaseAppHostApi::BindChannels(flutter::BinaryMessenger* messenger,
                                       FirebaseAppHostApi* api,
                                       const std::string& channel_suffix) {
-  const std::string base = kAppHostApiBase;
+  const std::string base = kAppHostApiChannelPrefix;
   RequestHandler data_collection, resource_management, delete_app;
   if (api != nullptr) {
     data_collection = [api](const EncodableValue& message, const Reply& reply) {

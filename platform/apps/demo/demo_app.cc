@@ -24,7 +24,7 @@ void RunDemo(const FlutterAppHost* host, int argc, const char* const* argv) {
   // window shows every answer as it comes.
   constexpr uint32_t kReplyTimeoutMs = 10000;
   std::vector<uint8_t> reply;
-  auto ask = [&](const char* channel, const std::vector<uint8_t>& message) {
+  auto ask = [&](const std::string& channel, const std::vector<uint8_t>& message) {
     switch (app.Request(channel, message, kReplyTimeoutMs, &reply)) {
       case keldan_apps::AppMessenger::Outcome::kReplied:
         return true;

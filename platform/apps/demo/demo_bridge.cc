@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "channel_names.h"
 #include "demo_report.h"
 #include "messages.h"
 
@@ -14,10 +15,10 @@ using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableValue;
 
-const char kInitializeCoreChannel[] =
-    "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeCore";
-const char kInitializeAppChannel[] =
-    "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeApp";
+const std::string kInitializeCoreChannel =
+    std::string(firebase_core_windows::kCoreHostApiChannelPrefix) + "initializeCore";
+const std::string kInitializeAppChannel =
+    std::string(firebase_core_windows::kCoreHostApiChannelPrefix) + "initializeApp";
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 namespace demo_app {
 
-extern const char kInitializeCoreChannel[];
-extern const char kInitializeAppChannel[];
+extern const std::string kInitializeCoreChannel;
+extern const std::string kInitializeAppChannel;
 
 // The names of the apps to create: every argument that does not start with "--".
 std::vector<std::string> AppNamesFromArguments(const std::vector<std::string>& arguments);
