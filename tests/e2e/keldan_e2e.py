@@ -23,7 +23,7 @@ run_keldan(scenario_lines, args=(), files=None, timeout=60, env=None,
     "--scenario=PATH --replies=PATH", and waits for it to end.
     - scenario_lines: the scenario file's lines (see the scenario language in
       platform/apps/scenario/scenario_script.h: "CHANNEL HEX", "@wait MS",
-      "@render TEXT", "@wait-file PATH", "@no-frame", "@keep-open").
+      "@render TEXT", "@wait-file PATH", "@no-frame", "@keep-open", "@timing").
       "{run_dir}" in a line becomes the Windows path of the run folder.
     - app: "scenario" (default), "demo" (the bundle's own data\\app.so) or
       None (leave data\\app.so out).
@@ -49,7 +49,10 @@ at once, for tests that look at the running window:
 Result: exit_code (int), stdout, stderr (str), replies (list of
 (channel, bytes or None): b"" for an empty reply, None for a timed-out one),
 arguments (list of bytes: the arguments the application got, in order),
-errors (list of str: the application's ERROR lines), run_dir (Linux path).
+errors (list of str: the application's ERROR lines), run_dir (Linux path),
+and under the scenario's "@timing": times (list of (channel, microseconds)
+from sending each request to its reply, in order) and span ((requests,
+microseconds) from sending the first request to the last reply; else None).
 
 The engine answers UTF-8 text commands on its probe channel "keldan/probe"
 (see platform/flutter_windows/src/probe_command.h: "registrations", "visible",
@@ -98,7 +101,7 @@ E2E_TOOL = os.environ.get("KELDAN_E2E_TOOL") or os.path.join(
     ROOT, "build", "cross", "bin", "keldan_e2e_tool.exe")
 
 Result = collections.namedtuple(
-    "Result", "exit_code stdout stderr replies arguments errors run_dir")
+    "Result", "exit_code stdout stderr replies arguments errors run_dir times span")
 Window = collections.namedtuple("Window", "visible left top right bottom")
 
 _state = {"prefix_ready": False, "xvfb": None}
@@ -271,9 +274,12 @@ def probe_answers(result):
             for channel, data in result.replies if channel == PROBE_CHANNEL]
 
 
+Replies = collections.namedtuple("Replies", "arguments replies errors times span")
+
+
 def parse_replies(text):
-    """Splits a replies file into (arguments, replies, errors)."""
-    arguments, replies, errors = [], [], []
+    """Splits a replies file into its parts (see Result)."""
+    arguments, replies, errors, times, span = [], [], [], [], None
     for line in text.splitlines():
         if line.startswith("ARG "):
             arguments.append(bytes.fromhex(line[4:]))
@@ -281,6 +287,12 @@ def parse_replies(text):
             arguments.append(b"")
         elif line.startswith("ERROR "):
             errors.append(line[6:])
+        elif line.startswith("TIME "):
+            channel, _, value = line[5:].rpartition(" ")
+            times.append((channel, int(value)))
+        elif line.startswith("SPAN "):
+            requests, microseconds = line[5:].split()
+            span = (int(requests), int(microseconds))
         elif line:
             channel, _, value = line.rpartition(" ")
             if value == "EMPTY":
@@ -289,7 +301,7 @@ def parse_replies(text):
                 replies.append((channel, None))
             else:
                 replies.append((channel, bytes.fromhex(value)))
-    return arguments, replies, errors
+    return Replies(arguments, replies, errors, times, span)
 
 
 class Run:
@@ -410,8 +422,9 @@ class Run:
         if os.path.exists(self.path("replies.txt")):
             with open(self.path("replies.txt"), encoding="utf-8", errors="replace") as f:
                 replies_text = f.read()
-        arguments, replies, errors = parse_replies(replies_text)
-        return Result(code, stdout, stderr, replies, arguments, errors, self.run_dir)
+        parts = parse_replies(replies_text)
+        return Result(code, stdout, stderr, parts.replies, parts.arguments, parts.errors,
+                      self.run_dir, parts.times, parts.span)
 
 
 def start_keldan(scenario_lines=(), **kwargs):

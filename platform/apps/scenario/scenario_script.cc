@@ -210,4 +210,8 @@ std::string TimeLine(std::string_view channel, uint64_t microseconds) {
   return "TIME " + std::string(channel) + " " + std::to_string(microseconds);
 }
 
+std::string SpanLine(size_t requests, uint64_t microseconds) {
+  return "SPAN " + std::to_string(requests) + " " + std::to_string(microseconds);
+}
+
 }  // namespace scenario_app

@@ -33,7 +33,8 @@ struct Scenario {
   bool render_first_frame = true;
   // "@keep-open": the window is not asked to close after the last step.
   bool close_when_done = true;
-  // "@timing": every reply (or timeout) line is followed by a TimeLine.
+  // "@timing": every reply (or timeout) line is followed by a TimeLine, and
+  // the last step by a SpanLine.
   bool timing = false;
 
   size_t RequestCount() const;
@@ -49,7 +50,8 @@ constexpr uint32_t kMaxWaitMs = 600000;
 //   @wait-file PATH    wait until PATH exists
 //   @no-frame          render no first frame (anywhere in the file)
 //   @keep-open         leave the window open at the end (anywhere in the file)
-//   @timing            add a "TIME" line after each reply (anywhere in the file)
+//   @timing            add a "TIME" line after each reply and a "SPAN" line at
+//                      the end (anywhere in the file)
 // Blank lines and lines starting with '#' are skipped; a trailing '\r' is
 // dropped. Gives false and a message "line N: ..." for the first bad line.
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error);
@@ -81,6 +83,12 @@ std::string ErrorLine(std::string_view text);         // "ERROR <text>"
 // "TIME <channel> <microseconds>": how long the request on channel waited for
 // its reply (or its timeout), written only under "@timing".
 std::string TimeLine(std::string_view channel, uint64_t microseconds);
+// "SPAN <requests> <microseconds>": how many requests were sent, and the time
+// from sending the first of them to the reply (or timeout) of the last,
+// written after the last step only under "@timing". The replies file is
+// written inside that time, so the span less the TIME lines' sum is what the
+// application itself spent between requests.
+std::string SpanLine(size_t requests, uint64_t microseconds);
 
 }  // namespace scenario_app
 

@@ -115,6 +115,8 @@ TEST(ScenarioReplies, LinesHaveTheirFixedForms) {
   EXPECT_EQ(ErrorLine("two\r\nlines"), "ERROR two  lines");
   EXPECT_EQ(TimeLine("ch", 0), "TIME ch 0");
   EXPECT_EQ(TimeLine("ch", 18446744073709551615u), "TIME ch 18446744073709551615");
+  EXPECT_EQ(SpanLine(0, 0), "SPAN 0 0");
+  EXPECT_EQ(SpanLine(10002, 18446744073709551615u), "SPAN 10002 18446744073709551615");
 }
 
 }  // namespace
