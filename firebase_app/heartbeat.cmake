@@ -69,6 +69,3 @@ if(TARGET heartbeat_load_fuzzer)
   target_include_directories(heartbeat_load_fuzzer PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
 endif()
-keldan_benchmark(NAME heartbeat_store_benchmark
-  SOURCES heartbeat_store_benchmark.cc
-  LIBS firebase_heartbeat_core)

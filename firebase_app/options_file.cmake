@@ -54,10 +54,3 @@ if(TARGET options_json_fuzzer)
   target_include_directories(options_json_fuzzer PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
 endif()
-
-keldan_benchmark(NAME options_file_benchmark SOURCES options_file_benchmark.cc
-  LIBS firebase_options_file keldan_flatbuffers)
-if(TARGET options_file_benchmark)
-  target_compile_definitions(options_file_benchmark PRIVATE
-    KELDAN_OPTIONS_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata/options")
-endif()

@@ -10,7 +10,3 @@ keldan_test(NAME firebase_core_messages_test
 keldan_fuzzer(NAME bridge_codec_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_fuzzer.cc
   LIBS firebase_core_messages)
-
-keldan_benchmark(NAME bridge_codec_benchmark
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_benchmark.cc
-  LIBS firebase_core_messages)
