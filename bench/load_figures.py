@@ -40,7 +40,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from bridge_codec import INITIALIZE_APP, Options, encode  # noqa: E402
 from keldan_e2e import probe_line, run_keldan, run_wine  # noqa: E402
-from load_scenario import build_load, check_replies, memory_figures  # noqa: E402
+from load_scenario import APP_NAMES, build_load, check_replies, memory_figures  # noqa: E402
 
 BENCH_DIR = os.path.abspath(os.environ.get("KELDAN_BENCH_DIR") or
                             os.path.join(ROOT, "out", "bench"))
@@ -145,7 +145,8 @@ def bare_window_peak(runs, problems):
 
 
 def app_cost(apps, problems):
-    """Working set growth per created app, over `apps` apps after WARM_APPS."""
+    """Working set growth per created app, over `apps` apps after WARM_APPS.
+    Gives (bytes per app, peak working set before any app), or None."""
     options = Options(api_key="bench-key", app_id="1:1:windows:1", project_id="bench")
     lines = [probe_line("memory")]
     for index in range(WARM_APPS + apps):
@@ -163,14 +164,15 @@ def app_cost(apps, problems):
     if result.exit_code != 0 or result.errors or len(figures) != 3:
         problems.append("the app cost run: exit %d, %s, %d memory figures" % (
             result.exit_code, result.errors, len(figures)))
-        return
-    (start, _), (warm, warm_peak), (end, end_peak) = figures
+        return None
+    (start, start_peak), (warm, warm_peak), (end, end_peak) = figures
     print("cost per created app     %.2f MiB of working set (%.1f MiB at the start, %.1f MiB "
           "after %d apps, %.1f MiB after %d; each app holds one heartbeat worker thread)" % (
               (end - warm) / apps / MIB, start / MIB, warm / MIB, WARM_APPS, end / MIB,
               WARM_APPS + apps))
     print("cost per created app     %.2f MiB of peak working set" % (
         (end_peak - warm_peak) / apps / MIB))
+    return (end - warm) / apps, start_peak
 
 
 def main():
@@ -195,12 +197,18 @@ def main():
     keldan = keldan_peak(load, result, problems)
     print("bare window runs ...", flush=True)
     bare = bare_window_peak(options.runs, problems)
+    print("app cost run: %d apps ..." % (WARM_APPS + options.apps), flush=True)
+    cost = app_cost(options.apps, problems)
     if keldan and bare:
         ratio = keldan / bare
         print("working set ratio        %.2f, keldan.exe after the load / bare window %s" % (
             ratio, goal(ratio <= GOAL_MEMORY_RATIO, "at most %.1f" % GOAL_MEMORY_RATIO)))
-    print("app cost run: %d apps ..." % (WARM_APPS + options.apps), flush=True)
-    app_cost(options.apps, problems)
+    if cost and bare:
+        per_app, before_apps = cost
+        # Every name of the load's mix is created once, in its first requests.
+        print("working set ratio        %.2f, keldan.exe before any app / bare window; the "
+              "load's %d apps add about %.1f MiB at the cost per app" % (
+                  before_apps / bare, len(APP_NAMES), len(APP_NAMES) * per_app / MIB))
     print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
     for problem in problems:
         print("load problem: " + problem, file=sys.stderr)
