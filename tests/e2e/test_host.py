@@ -77,6 +77,14 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(result.exit_code, 0, result.stderr)
         self.assertEqual(result.errors, [])
 
+    def test_window_closed_by_a_request_stops_the_scenario_before_its_next_step(self):
+        # The application asks the engine, without waiting, whether it shut
+        # down before every step; the close comes from inside a request.
+        result, _ = run_probes(["send %d 0 0" % WM_CLOSE, "visible"])
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        self.assertEqual(result.errors, ["the engine shut down before the scenario ended"])
+        self.assertEqual([channel for channel, _ in result.replies], ["keldan/probe"])
+
 
 class PluginsTest(unittest.TestCase):
 

@@ -52,6 +52,14 @@ class LoadTest(unittest.TestCase):
         self.assertGreaterEqual(span_us, sum(us for _, us in result.times))
         self.assertGreater(span_us, 0)
 
+    def test_timing_of_one_request_spans_exactly_its_reply(self):
+        load = build_load(count=1, seed=1, memory_after=())
+        result = run_keldan(["@timing"] + load.lines)
+        self.assertEqual(result.exit_code, 0, result.stderr[-2000:])
+        self.assertEqual(check_replies(load, result.replies), [])
+        self.assertEqual(len(result.times), 1)
+        self.assertEqual(result.span, (1, result.times[0][1]))
+
 
 if __name__ == "__main__":
     unittest.main()
