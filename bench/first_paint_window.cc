@@ -26,8 +26,9 @@ constexpr char kUsage[] =
 
 enum class Arguments { kPlain, kPeakMemory, kHelp, kBad };
 
-// The command line after the program name holds at most the one option.
-Arguments ReadArguments(const wchar_t* command_line, const wchar_t** bad) {
+// The command line after the program name holds at most the one option; an
+// argument that is not an option is given back in *bad and *bad_length.
+Arguments ReadArguments(const wchar_t* command_line, const wchar_t** bad, int* bad_length) {
   Arguments result = Arguments::kPlain;
   const wchar_t* p = command_line == nullptr ? L"" : command_line;
   while (*p != L'\0') {
@@ -42,6 +43,7 @@ Arguments ReadArguments(const wchar_t* command_line, const wchar_t** bad) {
       return Arguments::kHelp;
     } else {
       *bad = start;
+      *bad_length = static_cast<int>(length);
       return Arguments::kBad;
     }
   }
@@ -75,14 +77,15 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int show) {
   const wchar_t* bad = nullptr;
-  const Arguments arguments = ReadArguments(command_line, &bad);
+  int bad_length = 0;
+  const Arguments arguments = ReadArguments(command_line, &bad, &bad_length);
   if (arguments == Arguments::kHelp) {
     fputs(kUsage, stdout);
     return 0;
   }
   if (arguments == Arguments::kBad) {
-    fprintf(stderr, "keldan_first_paint: unknown argument %ls; the only option is --peak-memory.\n",
-            bad);
+    fprintf(stderr, "keldan_first_paint: unknown argument %.*ls; the only option is --peak-memory.\n",
+            bad_length, bad);
     return 2;
   }
 
