@@ -26,10 +26,10 @@ uint32_t PathHash(const std::wstring& path) {
   return hash;
 }
 
-std::wstring Hex(uint32_t value, int min_digits) {
-  wchar_t text[16];
-  std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%0*lx", min_digits,
-                static_cast<unsigned long>(value));
+std::wstring Hex(uint64_t value, int min_digits) {
+  wchar_t text[24];
+  std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%0*llx", min_digits,
+                static_cast<unsigned long long>(value));
   return text;
 }
 
@@ -39,9 +39,9 @@ std::wstring FolderWithSeparator(const std::wstring& path) {
   return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
-// Reads the hexadecimal number at text[*position], up to the next '.'; false
-// when there is none or it does not fit 32 bits.
-bool ReadHexField(const std::wstring& text, size_t* position, uint32_t* value) {
+// Reads the hexadecimal number (lower-case digits) at text[*position], up to
+// the next '.'; false when there is none or it does not fit 64 bits.
+bool ReadHexField(const std::wstring& text, size_t* position, uint64_t* value) {
   uint64_t number = 0;
   size_t i = *position;
   for (; i < text.size() && text[i] != L'.'; ++i) {
@@ -54,25 +54,33 @@ bool ReadHexField(const std::wstring& text, size_t* position, uint32_t* value) {
     } else {
       return false;
     }
+    if (number >> 60 != 0) return false;
     number = number * 16 + static_cast<uint64_t>(digit);
-    if (number > 0xFFFFFFFFu) return false;
   }
   if (i == *position) return false;
   *position = i;
-  *value = static_cast<uint32_t>(number);
+  *value = number;
   return true;
 }
 
-// The process id in a temporary file name "<prefix><pid>.<tid>.tmp" (the
+// The writer of a temporary file "<prefix><pid>.<start time>.<tid>.tmp" (the
 // prefix already matched); false for any other name.
-bool WriterOfTemporary(const std::wstring& name, size_t prefix_length, uint32_t* process_id) {
+bool WriterOfTemporary(const std::wstring& name, size_t prefix_length, uint32_t* process_id,
+                       uint64_t* start_time) {
   size_t position = prefix_length;
-  uint32_t thread_id;
-  if (!ReadHexField(name, &position, process_id)) return false;
-  if (position >= name.size() || name[position] != L'.') return false;
-  ++position;
-  if (!ReadHexField(name, &position, &thread_id)) return false;
-  return name.compare(position, std::wstring::npos, kTemporarySuffix) == 0;
+  uint64_t fields[3];
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (position >= name.size() || name[position] != L'.') return false;
+      ++position;
+    }
+    if (!ReadHexField(name, &position, &fields[i])) return false;
+  }
+  if (fields[0] > 0xFFFFFFFFu || fields[2] > 0xFFFFFFFFu) return false;
+  if (name.compare(position, std::wstring::npos, kTemporarySuffix) != 0) return false;
+  *process_id = static_cast<uint32_t>(fields[0]);
+  *start_time = fields[1];
+  return true;
 }
 
 }  // namespace
@@ -155,22 +163,24 @@ bool HeartbeatFileStore::SaveRecord(const HeartbeatRecord& record) {
 std::wstring HeartbeatFileStore::TemporaryPath() const {
   if (files_ == nullptr) return std::wstring();
   return FolderWithSeparator(path_) + kTemporaryPrefix + Hex(PathHash(path_), 8) + L"." +
-         Hex(files_->CurrentProcessId(), 1) + L"." + Hex(files_->CurrentThreadId(), 1) +
-         kTemporarySuffix;
+         Hex(files_->CurrentProcessId(), 1) + L"." + Hex(files_->CurrentProcessStartTime(), 1) +
+         L"." + Hex(files_->CurrentThreadId(), 1) + kTemporarySuffix;
 }
 
 void HeartbeatFileStore::RemoveLeftovers() {
   // A writer killed between writing its temporary file and the rename leaves
   // the file behind. One whose process still runs may be about to rename it
   // (and holds it without delete sharing while writing), so only files of
-  // processes that no longer run go.
+  // processes that no longer run go; the start time tells a process from a
+  // later one that reuses its id.
   const std::wstring folder = FolderWithSeparator(path_);
   const std::wstring prefix = std::wstring(kTemporaryPrefix) + Hex(PathHash(path_), 8) + L".";
   for (const std::wstring& name : files_->ListFiles(folder, prefix)) {
     uint32_t process_id;
+    uint64_t start_time;
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!WriterOfTemporary(name, prefix.size(), &process_id)) continue;
-    if (files_->IsProcessRunning(process_id)) continue;
+    if (!WriterOfTemporary(name, prefix.size(), &process_id, &start_time)) continue;
+    if (files_->IsProcessRunning(process_id, start_time)) continue;
     files_->RemoveFile(folder + name);
   }
 }

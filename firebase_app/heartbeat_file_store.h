@@ -58,9 +58,10 @@ class HeartbeatFileStore : public RecordStore {
   const std::string& path_utf8() const { return path_utf8_; }
 
   // The temporary file that this thread of this process writes for the store:
-  // "heartbeats.<hash of the store's path>.<process id>.<thread id>.tmp" in
-  // the store's folder (hexadecimal numbers). Short whatever the store's name,
-  // and never the name of a store file (those start with "heartbeats-").
+  // "heartbeats.<hash of the store's path>.<process id>.<process start
+  // time>.<thread id>.tmp" in the store's folder (lower-case hexadecimal
+  // numbers). Short whatever the store's name, and never the name of a store
+  // file (those start with "heartbeats-").
   std::wstring TemporaryPath() const;
 
  private:

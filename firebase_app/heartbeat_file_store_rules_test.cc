@@ -22,6 +22,7 @@ typedef std::vector<uint8_t> Bytes;
 
 constexpr wchar_t kFolder[] = L"C:\\Users\\u\\AppData\\Local/firebase-heartbeat/";
 constexpr uint32_t kOwnProcess = 0x1f4;
+constexpr uint64_t kOwnStart = 0x1d9f00aabbccdd0;
 constexpr uint32_t kOwnThread = 0x2a8;
 
 FileResult Result(FileStatus status, unsigned long error_code = 0) {
@@ -85,9 +86,11 @@ class MemoryFileSystem : public StoreFileSystem {
     return names;
   }
   uint32_t CurrentProcessId() override { return kOwnProcess; }
+  uint64_t CurrentProcessStartTime() override { return kOwnStart; }
   uint32_t CurrentThreadId() override { return thread; }
-  bool IsProcessRunning(uint32_t process_id) override {
-    return process_id == kOwnProcess || running.count(process_id) != 0;
+  bool IsProcessRunning(uint32_t process_id, uint64_t start_time) override {
+    return (process_id == kOwnProcess && start_time == kOwnStart) ||
+           running.count({process_id, start_time}) != 0;
   }
 
   // Names of the files in kFolder, in order.
@@ -97,7 +100,7 @@ class MemoryFileSystem : public StoreFileSystem {
   }
 
   std::map<std::wstring, Bytes> files;
-  std::set<uint32_t> running;
+  std::set<std::pair<uint32_t, uint64_t>> running;  // other processes: id, start time
   uint32_t thread = kOwnThread;
   bool create_ok = true;
   FileResult read_result, check_result, write_new_result, replace_result, overwrite_result;
@@ -249,9 +252,9 @@ TEST_F(StoreRulesTest, TemporaryNameIsShortAndOwnedByOneWriter) {
     SCOPED_TRACE(std::string(temporary.begin(), temporary.end()));
     ASSERT_EQ(temporary.compare(0, std::wstring(kFolder).size(), kFolder), 0);
     const std::wstring name = temporary.substr(std::wstring(kFolder).size());
-    EXPECT_LE(name.size(), 40u);
+    EXPECT_LE(name.size(), 60u);
     EXPECT_EQ(name.compare(0, 11, L"heartbeats."), 0);
-    EXPECT_EQ(name.substr(name.size() - 12), L".1f4.2a8.tmp");
+    EXPECT_EQ(name.substr(20), L"1f4.1d9f00aabbccdd0.2a8.tmp");
   }
   // Another store, or another thread of this process, writes a file of its own.
   EXPECT_NE(long_temporary, short_temporary);
@@ -272,23 +275,26 @@ TEST_F(StoreRulesTest, SaveRemovesOnlyLeftoversOfEndedWritersOfItsStore) {
   const std::wstring own = store.TemporaryPath().substr(std::wstring(kFolder).size(), 20);
   const std::wstring others = other.TemporaryPath().substr(std::wstring(kFolder).size(), 20);
   ASSERT_NE(own, others);
-  files_.running = {0x77};
+  files_.running = {{0x77, 5}};
   const struct {
     const char* label;
     std::wstring name;
     bool removed;
   } kCases[] = {
-      {"ended writer", own + L"99.1.tmp", true},
-      {"ended writer, long ids", own + L"ffffffff.ffffffff.tmp", true},
-      {"writer still running", own + L"77.1.tmp", false},
-      {"another thread of this process", own + L"1f4.5.tmp", false},
-      {"ended writer of another store", others + L"99.1.tmp", false},
-      {"not a process id", own + L"9z.1.tmp", false},
-      {"upper-case digits", own + L"9A.1.tmp", false},
-      {"process id too large", own + L"100000000.1.tmp", false},
-      {"no thread id", own + L"99.tmp", false},
-      {"empty thread id", own + L"99..tmp", false},
-      {"other ending", own + L"99.1.tmpx", false},
+      {"ended writer", own + L"99.5.1.tmp", true},
+      {"ended writer, long ids", own + L"ffffffff.ffffffffffffffff.ffffffff.tmp", true},
+      {"writer still running", own + L"77.5.1.tmp", false},
+      {"its id reused by a later process", own + L"77.4.1.tmp", true},
+      {"another thread of this process", own + L"1f4.1d9f00aabbccdd0.5.tmp", false},
+      {"ended writer of another store", others + L"99.5.1.tmp", false},
+      {"not a process id", own + L"9z.5.1.tmp", false},
+      {"upper-case digits", own + L"9A.5.1.tmp", false},
+      {"process id too large", own + L"100000000.5.1.tmp", false},
+      {"start time too large", own + L"99.10000000000000000.1.tmp", false},
+      {"thread id too large", own + L"99.5.100000000.tmp", false},
+      {"no thread id", own + L"99.5.tmp", false},
+      {"empty thread id", own + L"99.5..tmp", false},
+      {"other ending", own + L"99.5.1.tmpx", false},
       {"a store file", L"heartbeats-shop99", false},
   };
   for (const auto& test_case : kCases) files_.files[PathOf(test_case.name)] = Bytes{1};

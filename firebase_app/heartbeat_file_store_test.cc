@@ -279,21 +279,30 @@ TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
 TEST_F(StoreFileTest, SaveRemovesLeftoversOfEndedWriters) {
   HeartbeatFileStore store(".leftover", logger_);
   const std::wstring own = store.TemporaryPath();
-  // ".../heartbeats.<hash>." of this store, before "<pid>.<tid>.tmp".
-  const size_t before_thread = own.rfind(L'.', own.size() - 5);
-  const std::wstring prefix = own.substr(0, own.rfind(L'.', before_thread - 1) + 1);
-  wchar_t own_process[16];
-  swprintf(own_process, 16, L"%lx", static_cast<unsigned long>(GetCurrentProcessId()));
-  // A process id that no process has, and this process's with another thread.
-  const std::wstring ended = prefix + L"fffffff0.1.tmp";
-  const std::wstring running = prefix + own_process + L".1.tmp";
+  // ".../heartbeats.<hash>.<pid>.<start time>." of this writer, before
+  // "<tid>.tmp"; and ".../heartbeats.<hash>." of the store.
+  const std::wstring own_process = own.substr(0, own.rfind(L'.', own.size() - 5) + 1);
+  size_t dot = own_process.size() - 1;
+  for (int field = 0; field < 2; ++field) dot = own.rfind(L'.', dot - 1);
+  const std::wstring prefix = own.substr(0, dot + 1);
+  // A process id that no process has; this process's id with another start
+  // time (a process that ended, whose id this process reuses); this process
+  // with another thread.
+  const std::wstring ended = prefix + L"fffffff0.1.1.tmp";
+  const std::wstring own_id =
+      own_process.substr(0, own_process.rfind(L'.', own_process.size() - 2) + 1);
+  const std::wstring reused = own_id + L"1.1.tmp";
+  const std::wstring running = own_process + L"1.tmp";
   ASSERT_NE(running, own);
   WriteBytes(ended, Bytes{1});
+  WriteBytes(reused, Bytes{1});
   WriteBytes(running, Bytes{1});
   created_.push_back(ended);
+  created_.push_back(reused);
   created_.push_back(running);
   EXPECT_TRUE(store.SaveRecord(testing::Record(testing::kToday, {})));
   EXPECT_FALSE(Exists(ended));
+  EXPECT_FALSE(Exists(reused));
   EXPECT_TRUE(Exists(running));
   EXPECT_FALSE(Exists(own));
   PathOf(".leftover");

@@ -76,15 +76,20 @@ class StoreFileSystem {
   // still holds it).
   virtual bool RemoveFile(const std::wstring& path) = 0;
 
-  // Names (not paths) of the files in folder whose names start with prefix.
+  // Names (not paths) of the files in folder (which ends with its separator)
+  // whose names start with prefix.
   virtual std::vector<std::wstring> ListFiles(const std::wstring& folder,
                                               const std::wstring& prefix) = 0;
 
-  // This process's and this thread's ids, and whether a process of that id
-  // runs (true when that cannot be told).
+  // This process's id and start time, and this thread's id.
   virtual uint32_t CurrentProcessId() = 0;
+  virtual uint64_t CurrentProcessStartTime() = 0;
   virtual uint32_t CurrentThreadId() = 0;
-  virtual bool IsProcessRunning(uint32_t process_id) = 0;
+
+  // Whether the process of that id that started at start_time still runs;
+  // true when that cannot be told. (Ids are reused: another process of the
+  // same id that started at another time does not count.)
+  virtual bool IsProcessRunning(uint32_t process_id, uint64_t start_time) = 0;
 };
 
 // Forwards every operation to another file system; derive from it to change
@@ -119,9 +124,10 @@ class StoreFileSystemWrapper : public StoreFileSystem {
     return target_->ListFiles(folder, prefix);
   }
   uint32_t CurrentProcessId() override { return target_->CurrentProcessId(); }
+  uint64_t CurrentProcessStartTime() override { return target_->CurrentProcessStartTime(); }
   uint32_t CurrentThreadId() override { return target_->CurrentThreadId(); }
-  bool IsProcessRunning(uint32_t process_id) override {
-    return target_->IsProcessRunning(process_id);
+  bool IsProcessRunning(uint32_t process_id, uint64_t start_time) override {
+    return target_->IsProcessRunning(process_id, start_time);
   }
 
   StoreFileSystem* target() const { return target_; }

@@ -89,6 +89,13 @@ DWORD WriteWhole(HANDLE file, const std::vector<uint8_t>& bytes) {
   return 0;
 }
 
+// When the process started (a FILETIME); 0 when that cannot be told.
+uint64_t StartTime(HANDLE process) {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
+  return static_cast<uint64_t>(created.dwHighDateTime) << 32 | created.dwLowDateTime;
+}
+
 class WindowsStoreFileSystem : public StoreFileSystem {
  public:
   bool CreateIfMissing(const std::wstring& path) override {
@@ -185,17 +192,26 @@ class WindowsStoreFileSystem : public StoreFileSystem {
   }
 
   uint32_t CurrentProcessId() override { return GetCurrentProcessId(); }
+
+  uint64_t CurrentProcessStartTime() override {
+    static const uint64_t start_time = StartTime(GetCurrentProcess());
+    return start_time;
+  }
+
   uint32_t CurrentThreadId() override { return GetCurrentThreadId(); }
 
-  bool IsProcessRunning(uint32_t process_id) override {
-    ScopedHandle process(OpenProcess(SYNCHRONIZE, FALSE, process_id));
+  bool IsProcessRunning(uint32_t process_id, uint64_t start_time) override {
+    ScopedHandle process(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, process_id));
     if (!process.valid()) {
       // No such process; any other refusal (another user's process) counts as
       // running.
       return GetLastError() != ERROR_INVALID_PARAMETER;
     }
     // A process that has ended can still be opened while handles to it exist.
-    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+    if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) return false;
+    const uint64_t started = StartTime(process.get());
+    return started == 0 || started == start_time;
   }
 
  private:
