@@ -207,7 +207,9 @@ class ReadOnlyTest(StoreFaultCase):
         with open(path, "rb") as f:
             self.assertEqual(f.read(), before)
         self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o444)
-        self.assertErrors(result, ["Unable to open '%s' for writing." % windows_store_path(name)])
+        # The program's first open, for appending, is refused too.
+        self.assertErrors(result, ["Unable to open '%s'." % windows_store_path(name),
+                                   "Unable to open '%s' for writing." % windows_store_path(name)])
         self.assertEqual(temporary_files(), [])
 
 
@@ -235,8 +237,8 @@ class HeldOpenTest(StoreFaultCase):
 
     def test_store_held_open_by_another_process_loses_nothing(self):
         # A reader that lets others write does not keep today out (the store
-        # writes in place when the rename is refused); one that refuses
-        # writers would stop a plain write too, and the store says so.
+        # writes in place when the rename is refused); one that shares
+        # nothing stops a plain read and write too, and the store says so.
         work = tempfile.mkdtemp(prefix="keldan-hold-")
         self.addCleanup(shutil.rmtree, work, True)
         for share, stored in [("none", False), ("rw", True), ("rwd", True)]:
@@ -254,7 +256,8 @@ class HeldOpenTest(StoreFaultCase):
                 self.assertCreated(result, [name])
                 self.assertEqual(dump([path]), [updated() if stored else SEEDED])
                 self.assertErrors(result, [] if stored else [
-                    "Unable to open '%s' for writing." % windows_store_path(name)])
+                    "Unable to open '%s'." % windows_store_path(name),
+                    "Unable to open '%s' for reading." % windows_store_path(name)])
                 self.assertEqual(temporary_files(), [])
 
                 # Released: the next run stores today (or finds it stored).
@@ -304,11 +307,12 @@ class FullDiskTest(StoreFaultCase):
         with open(path, "rb") as f:
             before = f.read()
         filler = os.path.join(store_dir(), "filler")
-        with open(filler, "wb") as f:
+        # Unbuffered, so that the write that finds the disk full is the one
+        # that fails.
+        with open(filler, "wb", buffering=0) as f:
             try:
                 while True:
                     f.write(b"\0" * 4096)
-                    f.flush()
             except OSError:
                 pass
         result = run_keldan([initialize(name), "@wait 1000"])
