@@ -234,8 +234,12 @@ TEST_F(StoreFileTest, SanitisedNamesShareOneFile) {
 // record. No temporary file stays. (A read-only file is tried end to end:
 // under root, Wine lets every file be written.)
 TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
-  const HeartbeatRecord first = testing::Record("2024-03-06", {{"a/1", {"2024-03-06"}}});
+  // The stored record is longer than the new one (another writer may have
+  // added agents), so a write in place must also cut the file short.
+  const HeartbeatRecord first =
+      testing::Record("2024-03-06", {{"a/1", {"2024-03-06"}}, {"b/1", {"2024-03-05"}}});
   const HeartbeatRecord second = testing::Record(testing::kToday, {{"a/1", {testing::kToday}}});
+  ASSERT_GT(EncodeHeartbeatRecord(first).size(), EncodeHeartbeatRecord(second).size());
   const struct {
     const char* label;
     DWORD share;  // the holder's sharing; kNotHeld: nobody holds the file
