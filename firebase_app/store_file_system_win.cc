@@ -162,15 +162,16 @@ class WindowsStoreFileSystem : public StoreFileSystem {
     // The old content is kept aside and written back when the new one does
     // not fit: it fits where it was, even on a full disk.
     std::vector<uint8_t> old;
+    bool kept = false;
     LARGE_INTEGER size;
     if (GetFileSizeEx(file.get(), &size) && size.QuadPart >= 0 &&
         static_cast<uint64_t>(size.QuadPart) <= kMaxKeptBackSize) {
       old.resize(static_cast<size_t>(size.QuadPart));
-      old.resize(ReadUpTo(file.get(), old.data(), old.size()));
+      kept = ReadUpTo(file.get(), old.data(), old.size()) == old.size();
     }
     const DWORD error = WriteWhole(file.get(), bytes);
     if (error == 0) return FileResult();
-    WriteWhole(file.get(), old);
+    if (kept) WriteWhole(file.get(), old);
     return Failure(FileStatus::kWriteFailed, error);
   }
 
