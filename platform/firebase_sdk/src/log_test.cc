@@ -195,7 +195,7 @@ TEST(Log, ConversionsFormatAsTheCLibraryDoes) {
   } kCases[] = {
       {"integers", [](Printer f) { return f("%d %i %5d|%-5d|%05d %+d % d", -5, 7, 42, 42, 42, 3, 3); }},
       {"lengths", [](Printer f) {
-         return f("%ld %lu %lld %llu %zu %hd %hhu", -70000L, 4000000000UL, -1LL << 40,
+         return f("%ld %lu %lld %llu %zu %hd %hhu", -70000L, 4000000000UL, -(1LL << 40),
                   ~0ULL, static_cast<size_t>(12345), 70000, 300);
        }},
       {"unsigned forms", [](Printer f) { return f("%08x %X %o %#x", 0xbeefu, 0xabcu, 8u, 255u); }},
