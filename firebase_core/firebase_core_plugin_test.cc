@@ -254,10 +254,10 @@ TEST_F(BridgeTest, UndecodableMessageGetsOneEmptyReply) {
       {"list cut short", &kDelete, Hex("0C05")},
       // The two calls without arguments do not read the message, but it is
       // still decoded first: one that does not decode never reaches them.
-      {"unknown type code, initializeCore", &kInitializeCore, Hex("FF")},
       {"string cut short, initializeCore", &kInitializeCore, Hex("0705 6162")},
+      {"record body not a list, initializeCore", &kInitializeCore, Hex("81 0700")},
       {"list cut short, optionsFromResource", &kOptionsFromResource, Hex("0C03 00")},
-      {"unknown type code, optionsFromResource", &kOptionsFromResource, Hex("1F")},
+      {"record body null, optionsFromResource", &kOptionsFromResource, Hex("82 00")},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
