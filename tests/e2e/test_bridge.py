@@ -21,6 +21,21 @@ def options(key, **more):
                    project_id="proj", **more)
 
 
+def wine_quoted(text):
+    """A string as Wine's debug channels show it: quoted, with escapes."""
+    named = {"\n": "\\n", "\r": "\\r", "\t": "\\t", '"': '\\"', "\\": "\\\\"}
+    shown = ""
+    for byte in text.encode("utf-8"):
+        c = chr(byte)
+        if c in named:
+            shown += named[c]
+        elif 0x20 <= byte <= 0x7e:
+            shown += c
+        else:
+            shown += "\\x%02x" % byte
+    return '"%s"' % shown
+
+
 class BridgeTest(unittest.TestCase):
 
     def test_apps_are_created_listed_and_described(self):
@@ -107,9 +122,14 @@ class BridgeTest(unittest.TestCase):
         with open(os.path.join(result.run_dir, "stdout.txt"), "rb") as f:
             lines = [l[:-1] if l.endswith("\r") else l
                      for l in f.read().decode("utf-8").split("\n")]
+        # Wine shows each debugger output string on standard error, quoted.
+        debugger = [l.split(":OutputDebugStringA ", 1)[1] for l in result.stderr.splitlines()
+                    if ":OutputDebugStringA " in l]
         for name, expected in cases:
             with self.subTest(name=name[:20]):
                 self.assertIn(expected, lines)
+                if len(expected) < 200:  # Wine shortens longer strings
+                    self.assertIn(wine_quoted(expected), debugger)
         self.assertEqual([l for l in lines if l.startswith("INFO: forged")], [])
 
     def test_app_missing_required_options_is_not_created(self):
