@@ -221,6 +221,16 @@ TEST(ParseOptionsJson, MapsTheFileAndLogsInOrder) {
        R"({"x": )" + std::string(500, '[') + std::string(500, ']') + "}", false, {},
        {std::string("E Failed to parse Firebase config: *maximum parsing depth 65 reached") +
         kParseErrorEnd}},
+      {"duplicate declared key", {}, R"({"project_info": {"project_id": "a", "project_id": "b"}})",
+       false, {},
+       {std::string("E Failed to parse Firebase config: *field set more than once: project_id") +
+        kParseErrorEnd}},
+      {"invalid UTF-8 in a string", {}, "{\"project_info\": {\"project_id\": \"a\xFF\"}}", false,
+       {}, {std::string("E Failed to parse Firebase config: *illegal UTF-8 sequence") + kParseErrorEnd}},
+      {"doubled byte order mark", {}, "\xEF\xBB\xBF\xEF\xBB\xBF" + File(Client("pkg.one", "app-1")),
+       false, {},
+       {std::string("E Failed to parse Firebase config: *illegal character: code: -17") +
+        kParseErrorEnd}},
       {"a JSON array", {}, "[1]", false, {},
        {std::string("E Failed to parse Firebase config: *") + kParseErrorEnd}},
       // The text is one JSON object: schema statements, which would let a file
