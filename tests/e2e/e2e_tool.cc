@@ -9,11 +9,13 @@
 //       prints "visible=0|1 rect=LEFT TOP RIGHT BOTTOM" for the top-level
 //       window of that class and title and exits 0, or prints "none" and
 //       exits 1.
-//   keldan_e2e_tool post CLASS TITLE MESSAGE
-//       posts the window message MESSAGE (decimal) with zero parameters to
-//       that window and exits 0, or exits 1 when there is no such window.
+//   keldan_e2e_tool post CLASS TITLE MESSAGE [WPARAM LPARAM]
+//       posts the window message MESSAGE with the two parameters (zero when
+//       left out) to that window and exits 0, or exits 1 when there is no
+//       such window. Numbers are decimal, or hexadecimal after "0x".
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -90,16 +92,28 @@ int FindTopLevelWindow(const std::wstring& window_class, const std::wstring& tit
   return 0;
 }
 
-int PostToTopLevelWindow(const std::wstring& window_class, const std::wstring& title,
-                         const std::wstring& message) {
-  HWND window = FindWindowW(window_class.c_str(), title.c_str());
+// Reads a whole decimal or "0x" hexadecimal number; false for anything else.
+bool ParseNumber(const std::wstring& text, unsigned long long* value) {
+  if (text.empty() || text[0] == L'-' || text[0] == L'+' || text[0] == L' ') return false;
   wchar_t* end = nullptr;
-  const unsigned long number = std::wcstoul(message.c_str(), &end, 10);
-  if (message.empty() || *end != L'\0') {
-    std::fprintf(stderr, "keldan_e2e_tool: bad message number\n");
+  errno = 0;
+  *value = std::wcstoull(text.c_str(), &end, 0);
+  return errno == 0 && *end == L'\0';
+}
+
+int PostToTopLevelWindow(const std::wstring& window_class, const std::wstring& title,
+                         const std::wstring& message, const std::wstring& wparam,
+                         const std::wstring& lparam) {
+  unsigned long long values[3] = {};
+  if (!ParseNumber(message, &values[0]) || !ParseNumber(wparam, &values[1]) ||
+      !ParseNumber(lparam, &values[2])) {
+    std::fprintf(stderr, "keldan_e2e_tool: a message number or parameter is not a number\n");
     return kUsageExitCode;
   }
-  if (window == nullptr || !PostMessageW(window, static_cast<UINT>(number), 0, 0)) {
+  HWND window = FindWindowW(window_class.c_str(), title.c_str());
+  if (window == nullptr ||
+      !PostMessageW(window, static_cast<UINT>(values[0]), static_cast<WPARAM>(values[1]),
+                    static_cast<LPARAM>(values[2]))) {
     std::fprintf(stderr, "keldan_e2e_tool: no such window\n");
     return 1;
   }
@@ -114,11 +128,14 @@ int wmain(int argc, wchar_t** argv) {
     return FindTopLevelWindow(argv[2], argv[3]);
   }
   if (argc == 5 && std::wcscmp(argv[1], L"post") == 0) {
-    return PostToTopLevelWindow(argv[2], argv[3], argv[4]);
+    return PostToTopLevelWindow(argv[2], argv[3], argv[4], L"0", L"0");
+  }
+  if (argc == 7 && std::wcscmp(argv[1], L"post") == 0) {
+    return PostToTopLevelWindow(argv[2], argv[3], argv[4], argv[5], argv[6]);
   }
   std::fprintf(stderr,
                "usage: keldan_e2e_tool launch PROGRAM TAIL\n"
                "       keldan_e2e_tool find-window CLASS TITLE\n"
-               "       keldan_e2e_tool post CLASS TITLE MESSAGE\n");
+               "       keldan_e2e_tool post CLASS TITLE MESSAGE [WPARAM LPARAM]\n");
   return kUsageExitCode;
 }

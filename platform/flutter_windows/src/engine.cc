@@ -10,6 +10,7 @@
 #include "module.h"
 #include "probe_command.h"
 #include "text.h"
+#include "title_bar_recorder.h"
 
 namespace embedding {
 namespace {
@@ -406,7 +407,7 @@ std::string Engine::Probe(const std::string& text) {
   const bool needs_window = command == "visible" || command == "window-rect" ||
                             command == "client-size" || command == "view-rect" ||
                             command == "dpi" || command == "focus" || command == "title" ||
-                            command == "send";
+                            command == "dark-mode" || command == "send";
   if (!needs_window) return ProbeError("unknown command \"" + command + "\"");
   if (top_level == nullptr) return ProbeError("the view is in no window");
 
@@ -433,6 +434,7 @@ std::string Engine::Probe(const std::string& text) {
     if (focus != nullptr && focus == view_->hwnd()) return "view";
     return focus != nullptr && focus == top_level ? "window" : "other";
   }
+  if (command == "dark-mode") return DarkModeHistory(top_level);
   if (command == "title") {
     wchar_t title[256] = {};
     GetWindowTextW(top_level, title, 256);
