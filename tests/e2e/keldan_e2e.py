@@ -31,6 +31,10 @@ run_keldan(scenario_lines, args=(), files=None, timeout=60, env=None,
       passed through keldan_e2e_tool; "\\uXXXX" in it stands for one UTF-16
       code unit (for text Linux cannot carry, such as an unpaired surrogate).
       The scenario options are appended to it.
+    - launch_as: "no-console", "debugger" or "console-debugger" starts
+      keldan.exe through keldan_e2e_tool: without a parent console, without
+      one under the tool as its debugger, or under the tool as its debugger
+      with the tool's console as the parent console.
     - env: extra environment variables for Wine (merged into the defaults).
     Fails the test (AssertionError with the output so far) on timeout.
 
@@ -339,7 +343,7 @@ class Run:
     """One running keldan.exe in its own copy of the bundle."""
 
     def __init__(self, scenario_lines, args=(), files=None, env=None, remove=(),
-                 app="scenario", command_line=None):
+                 app="scenario", command_line=None, launch_as=None):
         if not os.path.isfile(os.path.join(BUNDLE_DIR, "keldan.exe")):
             raise AssertionError("no bundle at %s: build the Windows build first" % BUNDLE_DIR)
         self.run_dir = tempfile.mkdtemp(prefix="keldan-e2e-")
@@ -368,11 +372,16 @@ class Run:
                 f.write(line.replace("{run_dir}", run_dir_windows) + "\n")
         options = ["--scenario=" + self.windows_path("scenario.txt"),
                    "--replies=" + self.windows_path("replies.txt")]
-        if command_line is None:
+        if command_line is None and launch_as is None:
             command = ["keldan.exe"] + list(args) + options
         else:
+            if command_line is None:
+                command_line = " ".join('"%s"' % a for a in args)
             tail = " ".join([command_line] + ['"%s"' % o for o in options])
-            command = [E2E_TOOL, "launch", "keldan.exe", tail]
+            if launch_as is None:
+                command = [E2E_TOOL, "launch", "keldan.exe", tail]
+            else:
+                command = [E2E_TOOL, "launch-as", launch_as, "keldan.exe", tail]
 
         _prepare()
         self._out = open(self.path("stdout.txt"), "w+b")

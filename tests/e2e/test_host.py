@@ -213,6 +213,27 @@ class ArgumentsTest(unittest.TestCase):
                 self.assertTrue(result.arguments[-1].startswith(b"--replies="))
 
 
+class ConsoleTest(unittest.TestCase):
+
+    def test_own_console_only_under_a_debugger_without_a_parent_console(self):
+        # "console" answers how many processes share the console (0: none)
+        # and whether the C standard streams write to a console.
+        cases = [
+            ("no parent console, no debugger: no console", "no-console",
+             "processes=0 stdout=other stderr=other"),
+            ("no parent console, under a debugger: a console of its own that "
+             "standard output and error write to", "debugger",
+             "processes=1 stdout=console stderr=console"),
+            ("parent console, under a debugger: the parent's, streams as they were",
+             "console-debugger", "processes=2 stdout=other stderr=other"),
+        ]
+        for label, launch_as, expected in cases:
+            with self.subTest(label):
+                result, answers = run_probes(["console"], launch_as=launch_as)
+                self.assertEqual(result.exit_code, 0, result.stderr)
+                self.assertEqual(answers, [expected])
+
+
 class StartFailureTest(unittest.TestCase):
 
     def test_missing_engine_files_end_the_process_with_1(self):

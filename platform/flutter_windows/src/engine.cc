@@ -1,8 +1,10 @@
 #include "engine.h"
 
 // psapi.h needs the types of windows.h, which engine.h brings in first.
+#include <io.h>
 #include <psapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -27,6 +29,27 @@ bool IsDirectory(const std::wstring& path) {
 bool IsFile(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Whether a C stream writes to a console. The C runtime opens "CONOUT$" for
+// writing only, and reading the console mode needs read access, so the test
+// is an empty console write, which only a console handle accepts.
+bool IsConsoleStream(FILE* stream) {
+  const intptr_t handle = _get_osfhandle(_fileno(stream));
+  DWORD written = 0;
+  return handle != -1 &&
+         WriteConsoleW(reinterpret_cast<HANDLE>(handle), L"", 0, &written, nullptr) != 0;
+}
+
+// "processes=N stdout=console|other stderr=console|other": how many processes
+// share the process's console (0 without one) and whether the C standard
+// streams write to a console.
+std::string DescribeConsole() {
+  DWORD processes[16] = {};
+  const DWORD count = GetConsoleProcessList(processes, 16);
+  return "processes=" + std::to_string(count) +
+         " stdout=" + (IsConsoleStream(stdout) ? "console" : "other") +
+         " stderr=" + (IsConsoleStream(stderr) ? "console" : "other");
 }
 
 std::wstring WideOrEmpty(const wchar_t* text) { return text != nullptr ? text : L""; }
@@ -380,6 +403,7 @@ std::string Engine::Probe(const std::string& text) {
   }
   if (command == "font-reloads") return std::to_string(font_reloads_);
   if (command == "frames") return std::to_string(frames_);
+  if (command == "console") return DescribeConsole();
   if (command == "memory") {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
