@@ -195,9 +195,6 @@ void Win32Window::ApplySystemTheme(HWND window) {
 }
 
 void Win32Window::HandleWindowDestroyed() {
-  if (hwnd_ == nullptr) {
-    return;
-  }
   hwnd_ = nullptr;
   // The child went with the window; never move a stale handle later.
   content_hwnd_ = nullptr;

@@ -82,7 +82,7 @@ class Win32Window {
  private:
   // What the destruction of the native window does: forgets the window and
   // its content, runs Dispose (and with it OnWindowDestroying) and posts the
-  // quit message when exit_on_close_ is set. Does nothing once done.
+  // quit message when exit_on_close_ is set.
   void HandleWindowDestroyed();
 
   bool exit_on_close_ = false;
