@@ -29,8 +29,17 @@ class ByteStreamReader {
   size_t nesting_depth() const { return nesting_depth_; }
   void set_nesting_depth(size_t depth) { nesting_depth_ = depth; }
 
+  // How many values the lists and maps being read still owe after the value
+  // being read now. Every value takes at least its type byte, so that many of
+  // the remaining bytes are spoken for: a size read now must fit in the bytes
+  // beyond them. The serializer keeps the count; it is what keeps lists nested
+  // inside each other from each reserving room for the same remaining bytes.
+  size_t pending_values() const { return pending_values_; }
+  void set_pending_values(size_t count) { pending_values_ = count; }
+
  private:
   size_t nesting_depth_ = 0;
+  size_t pending_values_ = 0;
 };
 
 // Writes one message.
