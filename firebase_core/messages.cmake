@@ -9,7 +9,7 @@ keldan_test(NAME firebase_core_messages_test
 
 keldan_fuzzer(NAME bridge_codec_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_fuzzer.cc
-  LIBS firebase_core_messages)
+  LIBS firebase_core_messages flutter_codec_allocation_meter)
 
 keldan_benchmark(NAME bridge_codec_benchmark
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_benchmark.cc
