@@ -13,7 +13,7 @@ keldan_fuzzer(NAME bridge_codec_fuzzer
 
 keldan_benchmark(NAME bridge_codec_benchmark
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_benchmark.cc
-  LIBS firebase_core_messages)
+  LIBS firebase_core_messages flutter_codec_allocation_meter)
 
 # Replaces the global allocator to measure decoding, so it is a program of its own.
 keldan_test(NAME bridge_codec_memory_test

@@ -167,12 +167,14 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
       Direct("response, flag true", response(true, {})),
       Direct("response, flag false", response(false, {})),
       Direct("response, every option and a long name", ResponseFor(std::string(260, 'n'), full)),
-      Direct("response, extras with a padded double, a typed list and records",
+      Direct("response, extras with a padded double, a typed list and records as values and key",
              response(true, {{EncodableValue("d"), EncodableValue(1.5)},
                              {EncodableValue(int32_t{2}), EncodableValue(std::vector<int64_t>{-1})},
                              {EncodableValue("o"), EncodableValue(CustomEncodableValue(full))},
                              {EncodableValue("r"),
-                              EncodableValue(CustomEncodableValue(response(false, {})))}})),
+                              EncodableValue(CustomEncodableValue(response(false, {})))},
+                             {EncodableValue(CustomEncodableValue(SmallOptions())),
+                              EncodableValue("a record as a key")}})),
   };
   for (const DirectCase& c : cases) {
     SCOPED_TRACE(c.label);

@@ -186,9 +186,11 @@ void StandardCodecSerializer::WriteValue(const EncodableValue& value,
       WriteValue(entry, stream);
     }
   } else if (std::holds_alternative<CustomEncodableValue>(value)) {
-    std::cerr << "Unhandled custom type in StandardCodecSerializer::WriteValue. "
-                 "Custom types require codec extensions."
-              << std::endl;
+    if (!stream->measuring()) {
+      std::cerr << "Unhandled custom type in StandardCodecSerializer::WriteValue. "
+                   "Custom types require codec extensions."
+                << std::endl;
+    }
     stream->WriteByte(kNull);
   } else {
     stream->WriteByte(kNull);

@@ -136,6 +136,10 @@ TEST(StandardCodec, RoundTripsKeepEveryValueExactly) {
       EncodableValue(EncodableList(300, EncodableValue(false))),
   };
   for (const EncodableValue& value : values) {
+    // The buffer is allocated once, at the message's size.
+    auto bytes = Codec().EncodeMessage(value);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->capacity(), bytes->size());
     auto decoded = Codec().DecodeMessage(Encode(value));
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(*decoded, value);
@@ -158,10 +162,11 @@ TEST(ByteBufferStreamReader, ReadsPastTheEndThrowAndLeaveTheStreamWhereItWas) {
     size_t consumed;  // bytes read before the read under test
     std::function<void(ByteBufferStreamReader*)> read;
   } cases[] = {
-      {"padding to 8 runs past the end", 3, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
+      {"padding to 8 one byte short", 7, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
+      {"padding to 8 runs far past the end", 3, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
       {"padding to 4 runs past the end", 2, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(4); }},
       {"padding to 8 from the very end", 5, 5, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
-      {"bytes run past the end", 6, 2, [](ByteBufferStreamReader* r) {
+      {"bytes one short of the end", 6, 2, [](ByteBufferStreamReader* r) {
          uint8_t buffer[5];
          r->ReadBytes(buffer, sizeof buffer);
        }},
