@@ -13,9 +13,6 @@ namespace firebase {
 constexpr size_t kLogBufferSize = 512;
 constexpr size_t kDebuggerBufferSize = 1024;
 
-// "VERBOSE: " ... "ASSERT: "; the empty text for a level outside the range.
-const char* LogLevelPrefix(LogLevel level);
-
 // Formats one message into buffer; a longer one keeps its first 510 characters.
 void FormatLogText(char (&buffer)[kLogBufferSize], const char* format, va_list args);
 
