@@ -35,8 +35,8 @@ constexpr char kGoodFile[] = R"({
 })";
 
 constexpr char kParseError[] =
-    "Failed to parse Firebase config: 1:0: error: unexpected token: end of file. Check the "
-    "config string passed to App::CreateFromJsonConfig()";
+    "Failed to parse Firebase config: (1, 0): error: input file is empty. Check the config "
+    "string passed to App::CreateFromJsonConfig()";
 
 void WriteFile(const fs::path& path, const std::string& contents) {
   std::ofstream stream(path, std::ios::binary);
@@ -71,14 +71,14 @@ class FakeSystem : public DoctorSystem {
   std::string store_folder_;
 };
 
-struct Run {
+struct DoctorRun {
   int code;
   std::string out;
   std::string err;
 };
 
-Run Doctor(const std::vector<std::string>& arguments, const std::string& store_folder = "") {
-  Run run{0, "", ""};
+DoctorRun Doctor(const std::vector<std::string>& arguments, const std::string& store_folder = "") {
+  DoctorRun run{0, "", ""};
   FakeSystem system(store_folder);
   run.code = RunDoctor(arguments, system, &run.out, &run.err);
   return run;
@@ -101,8 +101,8 @@ TEST(OptionsCheck, ReportsTheReadersMessagesFileAndOutcome) {
       {"broken desktop file, no fallback", "{\"project_info\": {", nullptr,
        {{true, false}, {false, false}},
        {{kLogLevelError,
-         "Failed to parse Firebase config: 1:19: error: unexpected token: end of file. Check "
-         "the config string passed to App::CreateFromJsonConfig()"},
+         "Failed to parse Firebase config: (1, 18): error: expecting: identifier instead got: "
+         "end of file. Check the config string passed to App::CreateFromJsonConfig()"},
         {kLogLevelError,
          "Unable to load Firebase app options ([google-services-desktop.json, "
          "google-services.json] are missing or malformed)"},
@@ -172,15 +172,15 @@ TEST(OptionsCheck, CommandExitsOneWhenNoAppWouldBeMadeAndRestoresTheWorkingDirec
   WriteFile("broken/google-services.json", "{");
   WriteFile("google-services.json", kGoodFile);
 
-  const Run broken = Doctor({"options", "--json", "broken"});
+  const DoctorRun broken = Doctor({"options", "--json", "broken"});
   EXPECT_EQ(broken.code, kExitProblem) << broken.err;
   EXPECT_NE(broken.out.find("\"app_created\": false"), std::string::npos) << broken.out;
   EXPECT_EQ(fs::current_path(), folder.path());
 
-  const Run good = Doctor({"options"});
+  const DoctorRun good = Doctor({"options"});
   EXPECT_EQ(good.code, kExitOk) << good.err;
 
-  const Run missing = Doctor({"options", "no-such-folder"});
+  const DoctorRun missing = Doctor({"options", "no-such-folder"});
   EXPECT_EQ(missing.code, kExitProblem);
   EXPECT_NE(missing.err.find("cannot look into"), std::string::npos) << missing.err;
 }
@@ -249,7 +249,7 @@ TEST(StoreListing, CommandListsAFolderAndPrintsOneFile) {
   WriteFile(stores + "/heartbeats-empty", "");
   WriteFile(stores + "/heartbeats-x.tmp-1-2", "left by a killed save");
 
-  const Run list = Doctor({"stores", "--days"}, stores);
+  const DoctorRun list = Doctor({"stores", "--days"}, stores);
   EXPECT_EQ(list.code, kExitProblem) << "a damaged store is a finding";
   const size_t damaged = list.out.find("heartbeats-damaged  DAMAGED");
   const size_t empty = list.out.find("heartbeats-empty  empty");
@@ -259,20 +259,20 @@ TEST(StoreListing, CommandListsAFolderAndPrintsOneFile) {
   EXPECT_NE(list.out.find("      2024-03-08\n"), std::string::npos) << "--days: " << list.out;
   EXPECT_EQ(list.out.find("tmp"), std::string::npos) << list.out;
 
-  const Run json = Doctor({"stores", "--json"}, stores);
+  const DoctorRun json = Doctor({"stores", "--json"}, stores);
   EXPECT_NE(json.out.find("\"state\": \"damaged\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"first\": \"2024-03-07\", \"last\": \"2024-03-09\""),
             std::string::npos)
       << json.out;
 
-  const Run one = Doctor({"stores", stores + "/heartbeats-valid"});
+  const DoctorRun one = Doctor({"stores", stores + "/heartbeats-valid"});
   EXPECT_EQ(one.code, kExitOk) << one.err;
   EXPECT_NE(one.out.find("  latest_day: 2024-03-09\n"), std::string::npos) << one.out;
 
   fs::remove(stores + "/heartbeats-damaged");
   EXPECT_EQ(Doctor({"stores"}, stores).code, kExitOk);
 
-  const Run none = Doctor({"stores"}, stores + "/missing");
+  const DoctorRun none = Doctor({"stores"}, stores + "/missing");
   EXPECT_EQ(none.code, kExitProblem);
   EXPECT_NE(none.err.find("is not there"), std::string::npos) << none.err;
 }
@@ -468,14 +468,14 @@ TEST(BundleCheck, MissingFilesAreNamedAndFailTheCheck) {
       WriteFile(path, "x");
     }
   }
-  const Run complete = Doctor({"bundle", folder.path().u8string()});
+  const DoctorRun complete = Doctor({"bundle", folder.path().u8string()});
   EXPECT_EQ(complete.code, kExitOk) << complete.out;
   EXPECT_NE(complete.out.find("Version: unknown"), std::string::npos) << complete.out;
 
   fs::remove(folder.path() / "data" / "app.so");
   fs::remove_all(folder.path() / "data" / "flutter_assets");
   WriteFile(folder.path() / "data" / "flutter_assets", "a file, not a folder");
-  const Run broken = Doctor({"bundle", "--json", folder.path().u8string()});
+  const DoctorRun broken = Doctor({"bundle", "--json", folder.path().u8string()});
   EXPECT_EQ(broken.code, kExitProblem);
   EXPECT_NE(broken.out.find("{\"path\": \"data\\\\app.so\", \"kind\": \"file\", "
                             "\"state\": \"missing\"}"),
@@ -503,7 +503,7 @@ TEST(CommandLine, WrongUseGetsOneSentenceAndExitTwo) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.sentence);
-    const Run run = Doctor(c.arguments);
+    const DoctorRun run = Doctor(c.arguments);
     EXPECT_EQ(run.code, kExitUsage);
     EXPECT_TRUE(run.out.empty());
     EXPECT_NE(run.err.find(c.sentence), std::string::npos) << run.err;
@@ -514,7 +514,7 @@ TEST(CommandLine, HelpIsOnStandardOutput) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--help"}, {"help"}, {"help", "stores"},
                                              {"stores", "--help"}, {"request", "-h"}}) {
-    const Run run = Doctor(arguments);
+    const DoctorRun run = Doctor(arguments);
     EXPECT_EQ(run.code, kExitOk);
     EXPECT_EQ(run.out.rfind("usage: keldan-doctor", 0), 0u) << run.out;
   }
@@ -524,7 +524,7 @@ TEST(CommandLine, HelpIsOnStandardOutput) {
 TEST(CommandLine, RequestFileGivesOneLinePerRequest) {
   firebase::testing::TempWorkingDirectory folder("keldan_doctor_request_file");
   WriteFile("requests.txt", "# make two apps\n\ninitializeCore\r\ndelete \"my app\"\n");
-  const Run run = Doctor({"request", "--file", "requests.txt"});
+  const DoctorRun run = Doctor({"request", "--file", "requests.txt"});
   EXPECT_EQ(run.code, kExitOk) << run.err;
   EXPECT_EQ(run.out,
             "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi."
@@ -532,7 +532,7 @@ TEST(CommandLine, RequestFileGivesOneLinePerRequest) {
             "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.delete "
             "0c0107066d7920617070\n");
   WriteFile("bad.txt", "initializeCore\ndelete\n");
-  const Run bad = Doctor({"request", "--file", "bad.txt"});
+  const DoctorRun bad = Doctor({"request", "--file", "bad.txt"});
   EXPECT_EQ(bad.code, kExitProblem);
   EXPECT_NE(bad.err.find("bad.txt line 2: delete takes one argument"), std::string::npos)
       << bad.err;

@@ -224,11 +224,13 @@ bool ParseRepliesLine(std::string_view text, RepliesLine* line) {
     const size_t space = rest.rfind(' ');
     if (space == std::string_view::npos || space == 0) return false;
     std::string_view digits = rest.substr(space + 1);
-    if (digits.empty() || digits.size() > 19) return false;
+    if (digits.empty()) return false;
     uint64_t value = 0;
     for (char c : digits) {
       if (c < '0' || c > '9') return false;
-      value = value * 10 + static_cast<uint64_t>(c - '0');
+      const uint64_t digit = static_cast<uint64_t>(c - '0');
+      if (value > (UINT64_MAX - digit) / 10) return false;  // beyond 64 bits
+      value = value * 10 + digit;
     }
     result.kind = RepliesLine::Kind::kTime;
     result.channel = std::string(rest.substr(0, space));

@@ -155,7 +155,8 @@ TEST(ScenarioReplies, LinesReadBackAsTheyWereWritten) {
 
 TEST(ScenarioReplies, LinesOfNoKnownFormAreRefused) {
   for (const char* text : {"", "ch", " 0c00", "ch 0c0", "ch zz", "ch ", "ARG 0", "TIME ch",
-                           "TIME ch 1x", "TIME  5", "TIME ch 99999999999999999999"}) {
+                           "TIME ch 1x", "TIME  5", "TIME ch 18446744073709551616",
+                           "TIME ch 99999999999999999999"}) {
     SCOPED_TRACE(text);
     RepliesLine line;
     line.text = "unchanged";
