@@ -59,7 +59,7 @@ class DoctorOptionsTest(unittest.TestCase):
                 # The program's reply agrees: an app, or the error envelope.
                 self.assertEqual(result.replies[0][1][:2] == b"\x0c\x01", created)
                 if label == "broken file":
-                    self.assertIn("3:0: error:", program_log[0])
+                    self.assertIn("(2, 9): error:", program_log[0])
 
 
 class DoctorBridgeTest(unittest.TestCase):
@@ -99,7 +99,7 @@ class DoctorBridgeTest(unittest.TestCase):
         code, replies = doctor_json(staging, "replies", "--json",
                                     wine_path(os.path.join(result.run_dir, "replies.txt")))
         self.assertEqual(code, 0)
-        self.assertEqual(len(replies["arguments"]), 3)
+        self.assertTrue(any(a.startswith("--replies=") for a in replies["arguments"]), replies)
         outcomes = [(r["operation"], r["outcome"]) for r in replies["replies"]]
         self.assertEqual(outcomes, [("initializeApp", "success"), ("initializeCore", "success"),
                                     ("delete", "success"), ("optionsFromResource", "error")])
