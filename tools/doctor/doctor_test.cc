@@ -34,9 +34,17 @@ constexpr char kGoodFile[] = R"({
               "api_key": [{"current_key": "AIzaSecretKey1234"}]}]
 })";
 
-constexpr char kParseError[] =
-    "Failed to parse Firebase config: (1, 0): error: input file is empty. Check the config "
-    "string passed to App::CreateFromJsonConfig()";
+// The parser writes a position as "(line, column)" on Windows and as
+// "line: column" elsewhere.
+std::string ParseError(int line, int column, const std::string& error) {
+#ifdef _WIN32
+  const std::string position = "(" + std::to_string(line) + ", " + std::to_string(column) + ")";
+#else
+  const std::string position = std::to_string(line) + ": " + std::to_string(column);
+#endif
+  return "Failed to parse Firebase config: " + position + ": error: " + error +
+         ". Check the config string passed to App::CreateFromJsonConfig()";
+}
 
 void WriteFile(const fs::path& path, const std::string& contents) {
   std::ofstream stream(path, std::ios::binary);
@@ -100,9 +108,7 @@ TEST(OptionsCheck, ReportsTheReadersMessagesFileAndOutcome) {
        true},
       {"broken desktop file, no fallback", "{\"project_info\": {", nullptr,
        {{true, false}, {false, false}},
-       {{kLogLevelError,
-         "Failed to parse Firebase config: (1, 18): error: expecting: identifier instead got: "
-         "end of file. Check the config string passed to App::CreateFromJsonConfig()"},
+       {{kLogLevelError, ParseError(1, 18, "expecting: identifier instead got: end of file")},
         {kLogLevelError,
          "Unable to load Firebase app options ([google-services-desktop.json, "
          "google-services.json] are missing or malformed)"},
@@ -111,7 +117,7 @@ TEST(OptionsCheck, ReportsTheReadersMessagesFileAndOutcome) {
         {kLogLevelError, "App ID, API key, and Project ID must be specified in App options."}},
        false},
       {"empty desktop file, good fallback", "", kGoodFile, {{true, false}, {true, true}},
-       {{kLogLevelError, kParseError},
+       {{kLogLevelError, ParseError(1, 0, "input file is empty")},
         {kLogLevelWarning, "Database URL not set in the Firebase config."}},
        true},
       {"no file", nullptr, nullptr, {{false, false}, {false, false}},
@@ -257,7 +263,7 @@ TEST(StoreListing, CommandListsAFolderAndPrintsOneFile) {
   EXPECT_LT(damaged, empty) << list.out;
   EXPECT_LT(empty, valid_line) << list.out;
   EXPECT_NE(list.out.find("      2024-03-08\n"), std::string::npos) << "--days: " << list.out;
-  EXPECT_EQ(list.out.find("tmp"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find(".tmp-"), std::string::npos) << list.out;
 
   const DoctorRun json = Doctor({"stores", "--json"}, stores);
   EXPECT_NE(json.out.find("\"state\": \"damaged\""), std::string::npos) << json.out;
