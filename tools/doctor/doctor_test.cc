@@ -406,6 +406,8 @@ TEST(BridgeReplies, EnvelopesReadAsSuccessOrError) {
        "\"outcome\": \"timeout\"", false},
       {"not an envelope", app + "delete 0c00", "delete  NOT AN ENVELOPE: []\n",
        "\"outcome\": \"not-an-envelope\"", false},
+      {"two elements", app + "delete 0c020000", "delete  NOT AN ENVELOPE: [null, null]\n",
+       "\"outcome\": \"not-an-envelope\"", false},
       {"unreadable", app + "delete 0c05", "delete  UNREADABLE reply of 2 bytes\n",
        "\"outcome\": \"unreadable\"", false},
       {"other channel", "keldan/probe 796573", "keldan/probe  reply of 3 bytes: \"yes\"\n",
@@ -451,7 +453,9 @@ TEST(BundleCheck, VersionTextIsReadFromTheResourceLayout) {
     bytes[0] = static_cast<uint8_t>(bytes.size());
     return bytes;
   };
-  Bytes executable = {'M', 'Z', 0, 0};
+  // The padding counts from the entry's start, which need not be a multiple of 4
+  // from the start of the file.
+  Bytes executable = {'M', 'Z', 0, 0, 0, 0};
   for (const Bytes& part : {entry("FileVersion", "9.9"), entry("ProductVersion", "1.2.4+1")}) {
     executable.insert(executable.end(), part.begin(), part.end());
   }
@@ -478,9 +482,14 @@ TEST(BundleCheck, MissingFilesAreNamedAndFailTheCheck) {
   EXPECT_EQ(complete.code, kExitOk) << complete.out;
   EXPECT_NE(complete.out.find("Version: unknown"), std::string::npos) << complete.out;
 
-  fs::remove(folder.path() / "data" / "app.so");
   fs::remove_all(folder.path() / "data" / "flutter_assets");
   WriteFile(folder.path() / "data" / "flutter_assets", "a file, not a folder");
+  const DoctorRun wrong_kind = Doctor({"bundle", folder.path().u8string()});
+  EXPECT_EQ(wrong_kind.code, kExitProblem) << wrong_kind.out;
+  EXPECT_NE(wrong_kind.out.find("NOT A FOLDER data\\flutter_assets\\"), std::string::npos)
+      << wrong_kind.out;
+
+  fs::remove(folder.path() / "data" / "app.so");
   const DoctorRun broken = Doctor({"bundle", "--json", folder.path().u8string()});
   EXPECT_EQ(broken.code, kExitProblem);
   EXPECT_NE(broken.out.find("{\"path\": \"data\\\\app.so\", \"kind\": \"file\", "
