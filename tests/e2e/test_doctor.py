@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 from bridge_codec import DELETE, INITIALIZE_APP, Options, encode
-from keldan_e2e import BUNDLE_DIR, run_keldan, run_wine, wine_path
+from keldan_e2e import BUNDLE_DIR, local_appdata_dir, run_keldan, run_wine, wine_path
 
 ROOT = os.environ.get("KELDAN_ROOT", os.path.join(os.path.dirname(__file__), "..", ".."))
 with open(os.path.join(ROOT, "examples", "google-services-desktop.json"), encoding="utf-8") as f:
@@ -120,6 +120,9 @@ class DoctorBridgeTest(unittest.TestCase):
 class DoctorStoresAndBundleTest(unittest.TestCase):
 
     def test_stores_show_the_day_a_run_recorded(self):
+        store = os.path.join(local_appdata_dir(), "firebase-heartbeat", "heartbeats-e2edoctorhb")
+        if os.path.exists(store):
+            os.remove(store)
         result = run_keldan([
             "%s %s" % (INITIALIZE_APP, encode(["e2e/doctor.hb", Options(
                 api_key="k", app_id="i", project_id="p")]).hex()),
