@@ -15,6 +15,10 @@ namespace firebase {
 // Files larger than this are not read.
 constexpr size_t kMaxOptionsFileSize = 512000;
 
+// The options file names, tried in this order, relative to the working directory.
+constexpr size_t kOptionsFileNameCount = 2;
+extern const char* const kOptionsFileNames[kOptionsFileNameCount];
+
 // Fills the empty ones of app_id, api_key and project_id from the options file
 // (read only when one of them is empty; no other field is taken from it). True
 // when all three are set afterwards.
