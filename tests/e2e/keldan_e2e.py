@@ -67,9 +67,11 @@ local_appdata_dir() (Linux path of the user's local application data
 folder in the prefix), registry_value(key, name, dword) (a context manager that
 sets a DWORD value and restores it afterwards), wine_path(linux_path).
 
-The window of the host: WINDOW_CLASS and WINDOW_TITLE. Runs share one Wine
-prefix ($WINEPREFIX, else build/wineprefix-test) and one display ($DISPLAY, else
-an Xvfb display this module starts); the Windows build's tests run one at a time.
+The window of the host: WINDOW_CLASS and WINDOW_TITLE. Runs share the tests'
+own Wine prefix ($KELDAN_TEST_PREFIX, else build/wineprefix-test; never the
+user's $WINEPREFIX, which is ignored) and its wineserver, and the display
+$DISPLAY: CTest starts every test through scripts/with-display, the one place
+that starts a virtual display. The Windows build's tests run one at a time.
 """
 
 import atexit
@@ -96,12 +98,14 @@ BUNDLE_DIR = os.environ.get("KELDAN_BUNDLE_DIR") or os.path.join(ROOT, "out", "b
 APPS_DIR = os.environ.get("KELDAN_APPS_DIR") or os.path.join(ROOT, "out", "apps")
 E2E_TOOL = os.environ.get("KELDAN_E2E_TOOL") or os.path.join(
     ROOT, "build", "cross", "bin", "keldan_e2e_tool.exe")
+TEST_PREFIX = os.environ.get("KELDAN_TEST_PREFIX") or os.path.join(
+    ROOT, "build", "wineprefix-test")
 
 Result = collections.namedtuple(
     "Result", "exit_code stdout stderr replies arguments errors run_dir")
 Window = collections.namedtuple("Window", "visible left top right bottom")
 
-_state = {"prefix_ready": False, "xvfb": None}
+_state = {"prefix_ready": False}
 _run_dirs = []
 _processes = []
 
@@ -114,42 +118,22 @@ def _cleanup():
             process.wait()
     for run_dir in _run_dirs:
         shutil.rmtree(run_dir, ignore_errors=True)
-    xvfb = _state["xvfb"]
-    if xvfb is not None:
-        xvfb.terminate()
-        xvfb.wait()
 
 
 atexit.register(_cleanup)
 
 
-def _start_display():
-    """Starts Xvfb on a free display number when there is no DISPLAY."""
-    if os.environ.get("DISPLAY"):
-        return
-    for number in range(90, 141):
-        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(
-                "/tmp/.X11-unix/X%d" % number):
-            continue
-        xvfb = subprocess.Popen(
-            ["Xvfb", ":%d" % number, "-screen", "0", "2560x1600x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % number) or xvfb.poll() is not None:
-                break
-            time.sleep(0.05)
-        if os.path.exists("/tmp/.X11-unix/X%d" % number):
-            _state["xvfb"] = xvfb
-            os.environ["DISPLAY"] = ":%d" % number
-            return
-        xvfb.kill()
-        xvfb.wait()
-    raise AssertionError("no free X display for Xvfb")
+def _check_display():
+    if not os.environ.get("DISPLAY"):
+        raise AssertionError(
+            "no DISPLAY: run the tests through CTest, or put scripts/with-display in front")
 
 
 def _wine_env(extra=None):
     env = dict(os.environ)
-    env.setdefault("WINEPREFIX", os.path.join(ROOT, "build", "wineprefix-test"))
+    env["WINEPREFIX"] = TEST_PREFIX
+    # The prefix's own wineserver, never one named by the caller.
+    env.pop("WINESERVER", None)
     env.setdefault("WINEDEBUG", "-all")
     env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
     # Wine turns the Linux arguments into UTF-16 by the locale's character set.
@@ -161,7 +145,7 @@ def _wine_env(extra=None):
 
 def _prepare():
     """Makes sure there is a display and an initialised Wine prefix."""
-    _start_display()
+    _check_display()
     if _state["prefix_ready"]:
         return
     subprocess.run(
