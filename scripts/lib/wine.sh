@@ -31,6 +31,13 @@ keldan_prefix_init() {
       touch "$WINEPREFIX/.keldan-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
+  # Wine draws the title bar's buttons with its Marlett font (Debian's
+  # fonts-wine) but does not find it where Debian puts it: the prefix gets a
+  # copy, else the buttons show as the letters "0 1 r".
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
   [ "${1:-}" = --no-keep ] && return 0
   # One wineserver kept alive between runs makes each start cheap.
   wineserver -p60 9>&- >/dev/null 2>&1 || true

@@ -32,6 +32,10 @@ run_keldan(scenario_lines, args=(), files=None, timeout=60, env=None,
       code unit (for text Linux cannot carry, such as an unpaired surrogate).
       The scenario options are appended to it.
     - env: extra environment variables for Wine (merged into the defaults).
+    - work_files: when given (a dict like `files`, may be empty), keldan.exe
+      is started by its full path from a separate fresh working folder that
+      holds these files, instead of from its own folder; run.work_dir and
+      result.work_dir name it.
     Fails the test (AssertionError with the output so far) on timeout.
 
 start_keldan(...) takes the same arguments, starts keldan.exe and returns a Run
@@ -46,7 +50,7 @@ at once, for tests that look at the running window:
     run.kill()                 ends keldan.exe at once with SIGKILL to its Wine
                                process, as a crash would; then wait() as usual
 
-Result: exit_code (int), stdout, stderr (str), replies (list of
+Result: exit_code (int), stdout, stderr (str), work_dir, replies (list of
 (channel, bytes or None): b"" for an empty reply, None for a timed-out one),
 arguments (list of bytes: the arguments the application got, in order),
 errors (list of str: the application's ERROR lines), run_dir (Linux path).
@@ -102,7 +106,7 @@ TEST_PREFIX = os.environ.get("KELDAN_TEST_PREFIX") or os.path.join(
     ROOT, "build", "wineprefix-test")
 
 Result = collections.namedtuple(
-    "Result", "exit_code stdout stderr replies arguments errors run_dir")
+    "Result", "exit_code stdout stderr replies arguments errors run_dir work_dir")
 Window = collections.namedtuple("Window", "visible left top right bottom")
 
 _state = {"prefix_ready": False}
@@ -255,6 +259,15 @@ def probe_answers(result):
             for channel, data in result.replies if channel == PROBE_CHANNEL]
 
 
+def _write_files(folder, files):
+    """Writes files (relative path with "/" -> str or bytes) under folder."""
+    for name, contents in (files or {}).items():
+        path = os.path.join(folder, *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(contents.encode("utf-8") if isinstance(contents, str) else contents)
+
+
 def parse_replies(text):
     """Splits a replies file into (arguments, replies, errors)."""
     arguments, replies, errors = [], [], []
@@ -280,7 +293,7 @@ class Run:
     """One running keldan.exe in its own copy of the bundle."""
 
     def __init__(self, scenario_lines, args=(), files=None, env=None, remove=(),
-                 app="scenario", command_line=None):
+                 app="scenario", command_line=None, work_files=None):
         if not os.path.isfile(os.path.join(BUNDLE_DIR, "keldan.exe")):
             raise AssertionError("no bundle at %s: build the Windows build first" % BUNDLE_DIR)
         self.run_dir = tempfile.mkdtemp(prefix="keldan-e2e-")
@@ -291,11 +304,14 @@ class Run:
             shutil.copyfile(os.path.join(APPS_DIR, "scenario_app.so"), app_path)
         elif app is None:
             os.remove(app_path)
-        for name, contents in (files or {}).items():
-            path = self.path(name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(contents.encode("utf-8") if isinstance(contents, str) else contents)
+        _write_files(self.run_dir, files)
+        self.work_dir = self.run_dir
+        program = "keldan.exe"
+        if work_files is not None:
+            self.work_dir = tempfile.mkdtemp(prefix="keldan-e2e-work-")
+            _run_dirs.append(self.work_dir)
+            _write_files(self.work_dir, work_files)
+            program = self.windows_path("keldan.exe")
         for name in remove:
             path = self.path(name)
             if os.path.isdir(path):
@@ -310,17 +326,17 @@ class Run:
         options = ["--scenario=" + self.windows_path("scenario.txt"),
                    "--replies=" + self.windows_path("replies.txt")]
         if command_line is None:
-            command = ["keldan.exe"] + list(args) + options
+            command = [program] + list(args) + options
         else:
             tail = " ".join([command_line] + ['"%s"' % o for o in options])
-            command = [E2E_TOOL, "launch", "keldan.exe", tail]
+            command = [E2E_TOOL, "launch", program, tail]
 
         _prepare()
         self._out = open(self.path("stdout.txt"), "w+b")
         self._err = open(self.path("stderr.txt"), "w+b")
         self._env = env
         self._process = subprocess.Popen(
-            ["wine"] + command, cwd=self.run_dir, env=_wine_env(env),
+            ["wine"] + command, cwd=self.work_dir, env=_wine_env(env),
             stdin=subprocess.DEVNULL, stdout=self._out, stderr=self._err)
         _processes.append(self._process)
 
@@ -395,7 +411,8 @@ class Run:
             with open(self.path("replies.txt"), encoding="utf-8", errors="replace") as f:
                 replies_text = f.read()
         arguments, replies, errors = parse_replies(replies_text)
-        return Result(code, stdout, stderr, replies, arguments, errors, self.run_dir)
+        return Result(code, stdout, stderr, replies, arguments, errors, self.run_dir,
+                      self.work_dir)
 
 
 def start_keldan(scenario_lines=(), **kwargs):
