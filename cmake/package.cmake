@@ -30,7 +30,7 @@ file(COPY ${BUNDLE_DIR}/data/app.so ${BUNDLE_DIR}/data/icudtl.dat ${BUNDLE_DIR}/
 file(GLOB binaries ${stage}/*.exe ${stage}/*.dll)
 list(APPEND binaries ${stage}/data/app.so)
 foreach(binary ${binaries})
-  execute_process(COMMAND ${STRIP} --strip-unneeded ${binary} RESULT_VARIABLE status)
+  execute_process(COMMAND ${STRIP} --strip-all ${binary} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "stripping ${binary} failed")
   endif()

@@ -62,8 +62,8 @@ The engine answers UTF-8 text commands on its probe channel "keldan/probe"
     probe_answers(result)      -> the probe's replies, in order, as str
 
 Also: run_wine(command, timeout=60, env=None) -> (exit code, stdout, stderr)
-runs a Windows program to its end; start_wine(command, output) -> Popen starts
-one and returns at once (its stdout and stderr go to the open file output);
+runs a Windows program to its end; start_wine(command, output, cwd=None) -> Popen
+starts one and returns at once (its stdout and stderr go to the open file output);
 restart_wineserver(launcher=()) ends every Windows process of the prefix and
 starts a fresh wineserver behind a Linux launcher command (for example setpriv,
 so that the server, which opens and creates every file, has fewer privileges);
@@ -185,10 +185,10 @@ def run_wine(command, timeout=60, env=None):
     return _run_wine(command, timeout=timeout, env=env)
 
 
-def start_wine(command, output):
+def start_wine(command, output, cwd=None):
     """Starts a Windows program (list: path, then arguments); gives its Popen."""
     _prepare()
-    process = subprocess.Popen(["wine"] + list(command), env=_wine_env(),
+    process = subprocess.Popen(["wine"] + list(command), cwd=cwd, env=_wine_env(),
                                stdin=subprocess.DEVNULL, stdout=output, stderr=output)
     _processes.append(process)
     return process
