@@ -27,6 +27,7 @@ TEST(BundlePath, RelativePathsLandInTheExecutablesFolderAndAnchoredOnesStay) {
       {"drive and root", L"C:\\apps", L"D:\\other\\app.so", L"D:\\other\\app.so"},
       {"drive and root with a slash", L"C:\\apps", L"D:/other/app.so", L"D:/other/app.so"},
       {"drive without root", L"C:\\apps", L"D:app.so", L"D:app.so"},
+      {"lower-case drive", L"C:\\apps", L"d:\\other\\app.so", L"d:\\other\\app.so"},
       {"root of the current drive", L"C:\\apps", L"\\data\\app.so", L"\\data\\app.so"},
       {"root with a slash", L"C:\\apps", L"/data/app.so", L"/data/app.so"},
       {"UNC share", L"C:\\apps", L"\\\\server\\share\\app.so", L"\\\\server\\share\\app.so"},
