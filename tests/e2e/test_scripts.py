@@ -13,7 +13,8 @@ import subprocess
 import tempfile
 import unittest
 
-from keldan_e2e import BUNDLE_DIR, ROOT, TEST_PREFIX, local_appdata_dir
+from keldan_e2e import (APPS_DIR, BUNDLE_DIR, ROOT, TEST_PREFIX, local_appdata_dir,
+                        parse_replies, wine_path)
 
 SCRIPTS = os.path.join(ROOT, "scripts")
 RUN_PREFIX = TEST_PREFIX + "-run"
@@ -104,12 +105,39 @@ class RunTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertIn(words, done.stderr)
 
+    def test_arguments_reach_the_program_unchanged_whatever_the_callers_locale(self):
+        # The scenario application records the arguments it got.
+        bundle = tempfile.mkdtemp(prefix="keldan-bundle-")
+        self.addCleanup(shutil.rmtree, bundle, True)
+        shutil.copytree(BUNDLE_DIR, bundle, dirs_exist_ok=True)
+        shutil.copy(os.path.join(APPS_DIR, "scenario_app.so"), os.path.join(bundle, "data", "app.so"))
+        folder = self.user_folder()
+        open(os.path.join(folder, "scenario.txt"), "w").close()
+        replies = os.path.join(folder, "replies.txt")
+        arguments = ["plain", "two words", "", "\u00fc", "--no-such-option", "--", "--screenshot",
+                     "x.png", "--help", "--scenario=" + wine_path(os.path.join(folder, "scenario.txt")),
+                     "--replies=" + wine_path(replies)]
+        done = script("run", "--no-build", *arguments, cwd=folder, timeout=120,
+                      env={"WINEPREFIX": RUN_PREFIX, "KELDAN_BUNDLE_DIR": bundle,
+                           "LC_ALL": "C", "LANG": "C"})
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(replies, encoding="utf-8") as f:
+            got, _, _ = parse_replies(f.read())
+        # Everything but scripts/run's own "--", in order.
+        expected = [a.encode("utf-8") for a in arguments if a != "--"]
+        self.assertEqual(got, expected)
+
     def test_screenshot_run_from_a_users_folder_uses_its_options_file(self):
         folder = self.user_folder()
         store = os.path.join(local_appdata_dir({"WINEPREFIX": RUN_PREFIX}), "firebase-heartbeat",
                              "heartbeats-shopeu")
         if os.path.exists(store):
             os.remove(store)
+        # Wine draws the title bar's buttons with its Marlett font, which
+        # scripts/run puts into the prefix when it is not there.
+        marlett = os.path.join(RUN_PREFIX, "drive_c", "windows", "Fonts", "marlett.ttf")
+        if os.path.exists(marlett):
+            os.remove(marlett)
         before = bundle_listing()
         # Headless: no DISPLAY needed.
         done = script("run", "--no-build", "--screenshot", "window.png", "shop.eu",
@@ -125,6 +153,7 @@ class RunTest(unittest.TestCase):
         # The app got its options from the file in the user's folder: it was
         # created, and its heartbeat store with it.
         self.assertTrue(os.path.exists(store), done.stderr)
+        self.assertTrue(os.path.exists(marlett))
         # Nothing was written into the bundle.
         self.assertEqual(bundle_listing(), before)
 
