@@ -86,24 +86,33 @@ class RunTest(unittest.TestCase):
         shutil.copy(EXAMPLE, folder)
         return folder
 
-    def test_refusals_before_the_start_say_what_to_do(self):
+    def test_failures_before_and_at_the_start_say_what_to_do(self):
         incomplete = tempfile.mkdtemp(prefix="keldan-bundle-")
         self.addCleanup(shutil.rmtree, incomplete, True)
         shutil.copytree(BUNDLE_DIR, incomplete, dirs_exist_ok=True)
         os.remove(os.path.join(incomplete, "window_manager_plugin.dll"))
+        # A library that is there but cannot be loaded: Wine refuses the start.
+        broken = tempfile.mkdtemp(prefix="keldan-bundle-")
+        self.addCleanup(shutil.rmtree, broken, True)
+        shutil.copytree(BUNDLE_DIR, broken, dirs_exist_ok=True)
+        with open(os.path.join(broken, "window_manager_plugin.dll"), "r+b") as f:
+            f.truncate(4096)
         cases = [
-            ("no DISPLAY", {"DISPLAY": None}, "--screenshot"),
-            ("a display that cannot be opened", {"DISPLAY": ":9999"},
-             'cannot open the display ":9999"'),
-            ("a library missing from the bundle", {"KELDAN_BUNDLE_DIR": incomplete},
-             "missing: window_manager_plugin.dll (needed by keldan.exe)"),
+            ("no DISPLAY", {"DISPLAY": None}, 1, ["--screenshot"]),
+            ("a display that cannot be opened", {"DISPLAY": ":9999"}, 1,
+             ['cannot open the display ":9999"']),
+            ("a library missing from the bundle", {"KELDAN_BUNDLE_DIR": incomplete}, 1,
+             ["missing: window_manager_plugin.dll (needed by keldan.exe)"]),
+            ("a library Wine cannot load: Wine's words, then ours", {"KELDAN_BUNDLE_DIR": broken},
+             53, ["window_manager_plugin.dll", "keldan.exe could not start"]),
         ]
-        for label, env, words in cases:
+        for label, env, exit_code, words in cases:
             with self.subTest(label):
                 env = dict(env, WINEPREFIX=RUN_PREFIX)
                 done = script("run", "--no-build", "shop.eu", env=env, cwd=self.user_folder())
-                self.assertEqual(done.returncode, 1, done.stderr)
-                self.assertIn(words, done.stderr)
+                self.assertEqual(done.returncode, exit_code, done.stderr)
+                for word in words:
+                    self.assertIn(word, done.stderr)
 
     def test_arguments_reach_the_program_unchanged_whatever_the_callers_locale(self):
         # The scenario application records the arguments it got.
