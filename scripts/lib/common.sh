@@ -39,9 +39,13 @@ keldan_step() {
   local tty=0
   [ -t 2 ] && tty=1
   "$@" 2>&1 | tee "$log" | awk -v tty="$tty" -v name="$name" -v show="${KELDAN_STEP_SHOW:-}" '
+    BEGIN { last = -1 }
     /^\[[0-9]+\/[0-9]+\]/ {
       split(substr($1, 2, length($1) - 2), p, "/")
       if (p[2] > 0) {
+        # A build that re-runs CMake first counts its steps afresh.
+        if (p[1] + 0 < seen + 0) last = -1
+        seen = p[1]
         step = int(10 * p[1] / p[2])
         if (tty) {
           printf "\r%s: %d of %d steps", name, p[1], p[2] > "/dev/stderr"
