@@ -11,6 +11,12 @@ target_include_directories(flutter_codec PUBLIC ${CMAKE_CURRENT_LIST_DIR}/includ
 add_library(flutter_codec_testing INTERFACE)
 target_include_directories(flutter_codec_testing INTERFACE ${CMAKE_CURRENT_LIST_DIR}/testing)
 
+# The counting allocator: replaces operator new and delete in every program
+# that links it (memory tests, the codec fuzzer, the codec benchmark).
+add_library(flutter_codec_allocation_meter OBJECT
+  ${CMAKE_CURRENT_LIST_DIR}/testing/allocation_meter.cc)
+target_include_directories(flutter_codec_allocation_meter PUBLIC ${CMAKE_CURRENT_LIST_DIR}/testing)
+
 keldan_test(NAME flutter_codec_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/src/standard_codec_serializer_test.cc
