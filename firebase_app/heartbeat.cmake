@@ -48,12 +48,10 @@ keldan_test(NAME heartbeat_test
   LIBS firebase_heartbeat firebase_testing)
 # The encoding test builds unusual files with the generated accessors.
 target_include_directories(heartbeat_test PRIVATE ${heartbeat_generated_dir})
-if(WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_file_store_test.cc)
+if(WIN32)
   keldan_test(NAME heartbeat_file_store_test
     SOURCES heartbeat_file_store_test.cc
     LIBS firebase_heartbeat firebase_testing shell32 ole32)
-endif()
-if(WIN32 AND TARGET firebase_app_module AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_open_app_test.cc)
   keldan_test(NAME heartbeat_open_app_test
     SOURCES heartbeat_open_app_test.cc
     LIBS firebase_app_module firebase_heartbeat firebase_testing)
@@ -64,11 +62,8 @@ endif()
 keldan_fuzzer(NAME heartbeat_load_fuzzer
   SOURCES heartbeat_load_fuzzer.cc heartbeat_record.cc heartbeat_update.cc
           ${heartbeat_generated_header}
-  LIBS keldan_flatbuffers)
-if(TARGET heartbeat_load_fuzzer)
-  target_include_directories(heartbeat_load_fuzzer PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
-endif()
+  LIBS keldan_flatbuffers
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
 keldan_benchmark(NAME heartbeat_store_benchmark
   SOURCES heartbeat_store_benchmark.cc
   LIBS firebase_heartbeat_core)

@@ -49,11 +49,8 @@ keldan_test(NAME options_file_test SOURCES ${options_tests}
 keldan_fuzzer(NAME options_json_fuzzer
   SOURCES options_json_fuzzer.cc options_file.cc options_file_schema.cc
           ${options_read_source} ${options_generated_header}
-  LIBS firebase_log keldan_flatbuffers)
-if(TARGET options_json_fuzzer)
-  target_include_directories(options_json_fuzzer PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
-endif()
+  LIBS firebase_log keldan_flatbuffers
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
 
 keldan_benchmark(NAME options_file_benchmark SOURCES options_file_benchmark.cc
   LIBS firebase_options_file keldan_flatbuffers)

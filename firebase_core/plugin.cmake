@@ -1,8 +1,5 @@
 # The plugin object and its channels (pure, both builds) and the executable's
-# registration entry (Windows, once the client wrapper exists).
-if(NOT TARGET firebase_core_messages OR NOT TARGET firebase_app_module)
-  return()
-endif()
+# registration entry (Windows).
 
 add_library(firebase_core_bridge STATIC
   core_host_api.cc core_host_api.h
@@ -19,7 +16,7 @@ keldan_test(NAME firebase_core_list_test
   SOURCES firebase_core_list_test.cc
   LIBS firebase_core_bridge firebase_testing flutter_codec_testing)
 
-if(WIN32 AND TARGET flutter_wrapper)
+if(WIN32)
   add_library(firebase_core_plugin STATIC
     firebase_core_plugin_c_api.cc firebase_core_plugin_c_api.h attach_bridge.h)
   target_include_directories(firebase_core_plugin PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
