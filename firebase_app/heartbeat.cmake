@@ -39,7 +39,7 @@ target_include_directories(firebase_heartbeat PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
 target_link_libraries(firebase_heartbeat
   PUBLIC firebase_heartbeat_core firebase_log firebase_library_registry firebase_scheduler)
 if(WIN32)
-  target_link_libraries(firebase_heartbeat PRIVATE shell32 ole32)
+  target_link_libraries(firebase_heartbeat PRIVATE keldan_base shell32 ole32)
 endif()
 
 keldan_test(NAME heartbeat_test

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "scoped_handle.h"
 #include "store_paths.h"
 
 namespace firebase {
@@ -17,25 +18,7 @@ namespace {
 // while someone reads it.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Closes the handle when it goes out of scope.
-class ScopedHandle {
- public:
-  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedHandle() {
-    if (valid()) CloseHandle(handle_);
-  }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-  void Close() {
-    if (valid()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_;
-};
+using keldan::ScopedHandle;
 
 // A name beside the store that no other writer uses at the same time: two apps
 // of one process may share a store file, and other processes may write it too.
@@ -45,19 +28,6 @@ std::wstring TemporaryPath(const std::wstring& path) {
            static_cast<unsigned long>(GetCurrentProcessId()),
            static_cast<unsigned long>(GetCurrentThreadId()));
   return path + suffix;
-}
-
-bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(bytes.size() - done);
-    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-      return false;
-    }
-    done += written;
-  }
-  return true;
 }
 
 }  // namespace
@@ -91,16 +61,10 @@ bool HeartbeatFileStore::LoadRecord(HeartbeatRecord* record) {
   }
 
   std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD read = 0;
-    const DWORD chunk = static_cast<DWORD>(bytes.size() - done);
-    if (!ReadFile(file.get(), bytes.data() + done, chunk, &read, nullptr) || read == 0) break;
-    done += read;
-  }
-  // Bytes that could not be read count as missing: a short buffer is not a
-  // valid record and reads as a fresh one.
-  bytes.resize(done);
+  // A short read is not a failure here: bytes that could not be read count as
+  // missing, and a short buffer is not a valid record, so it reads as a fresh
+  // one (which the next save replaces).
+  bytes.resize(file.ReadUpTo(bytes.data(), bytes.size()));
   *record = DecodeHeartbeatRecord(bytes.data(), bytes.size());
   return true;
 }
@@ -126,7 +90,7 @@ bool HeartbeatFileStore::SaveRecord(const HeartbeatRecord& record) {
     logger_->LogError("Unable to open '%s' for writing.", path_utf8_.c_str());
     return false;
   }
-  const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+  const bool written = file.WriteAll(bytes.data(), bytes.size()) && FlushFileBuffers(file.get());
   file.Close();
   if (!written) {
     DeleteFileW(temporary.c_str());

@@ -35,7 +35,7 @@ add_library(firebase_options_file STATIC
 target_include_directories(firebase_options_file
   PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
   PRIVATE ${options_generated_dir})
-target_link_libraries(firebase_options_file PUBLIC firebase_log PRIVATE keldan_flatbuffers)
+target_link_libraries(firebase_options_file PUBLIC firebase_log PRIVATE keldan_base keldan_flatbuffers)
 
 set(options_tests options_file_test.cc)
 if(WIN32)
@@ -49,7 +49,7 @@ keldan_test(NAME options_file_test SOURCES ${options_tests}
 keldan_fuzzer(NAME options_json_fuzzer
   SOURCES options_json_fuzzer.cc options_file.cc options_file_schema.cc
           ${options_read_source} ${options_generated_header}
-  LIBS firebase_log keldan_flatbuffers
+  LIBS firebase_log keldan_base keldan_flatbuffers
   INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
 
 keldan_benchmark(NAME options_file_benchmark SOURCES options_file_benchmark.cc

@@ -35,10 +35,6 @@ bool ParseOptionsJson(const char* text, AppOptionSet* options);
 // The schema text that ParseOptionsJson parses before the file's text.
 extern const char kOptionsFileSchema[];
 
-// Strict UTF-8 to UTF-16 conversion (no overlong forms, surrogates or values
-// above U+10FFFF). On failure gives false and a short reason in error.
-bool Utf8ToUtf16(const std::string& utf8, std::u16string* utf16, std::string* error);
-
 // Reads a whole file of at most kMaxOptionsFileSize bytes into contents. The
 // system-specific half of ReadOptionsFile: Windows opens the UTF-16 path, other
 // systems the UTF-8 one. It logs nothing.

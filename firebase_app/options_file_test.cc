@@ -379,33 +379,5 @@ TEST_F(OptionsFileTest, CompletionFailureMessagesInOrder) {
   ExpectLines(capture, {Warn("Project ID"), kRequired});
 }
 
-TEST(Utf8ToUtf16, AcceptsOnlyWellFormedUtf8) {
-  const struct {
-    const char* label;
-    std::string utf8;
-    std::u16string utf16;  // empty when the conversion fails
-    const char* error;
-  } kCases[] = {
-      {"ascii", "google-services.json", u"google-services.json", ""},
-      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u00E9\u20AC\U0001F600",
-       ""},
-      {"lone continuation byte", "a\x80", u"", "invalid UTF-8 sequence at byte 1"},
-      {"overlong two bytes", "\xC0\xAF", u"", "invalid UTF-8 sequence at byte 0"},
-      {"overlong three bytes", "\xE0\x80\xAF", u"", "invalid UTF-8 sequence at byte 0"},
-      {"surrogate", "ab\xED\xA0\x80", u"", "invalid UTF-8 sequence at byte 2"},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", u"", "invalid UTF-8 sequence at byte 0"},
-      {"cut short", "x\xE2\x82", u"", "invalid UTF-8 sequence at byte 1"},
-      {"byte FF", "bad\xFF", u"", "invalid UTF-8 sequence at byte 3"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.label);
-    std::u16string utf16;
-    std::string error;
-    EXPECT_EQ(Utf8ToUtf16(c.utf8, &utf16, &error), *c.error == '\0');
-    EXPECT_TRUE(utf16 == c.utf16);
-    EXPECT_EQ(error, c.error);
-  }
-}
-
 }  // namespace
 }  // namespace firebase

@@ -10,6 +10,7 @@ target_include_directories(flutter_codec PUBLIC ${CMAKE_CURRENT_LIST_DIR}/includ
 # Helpers shared by the tests of the codec and of its users.
 add_library(flutter_codec_testing INTERFACE)
 target_include_directories(flutter_codec_testing INTERFACE ${CMAKE_CURRENT_LIST_DIR}/testing)
+target_link_libraries(flutter_codec_testing INTERFACE keldan_base)
 
 keldan_test(NAME flutter_codec_test
   SOURCES
