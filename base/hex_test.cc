@@ -28,6 +28,7 @@ TEST(Hex, DecodesPairsBetweenBlanksAndRejectsEverythingElse) {
       {"either case", "0aFf", true, {0x0A, 0xFF}},
       {"blanks and tabs between pairs", " 0C\t01  00 ", true, {0x0C, 0x01, 0x00}},
       {"odd digit at the end", "0C0", false, {}},
+      {"odd digit at the end of a view into longer text", std::string_view("0C0C", 3), false, {}},
       {"blank inside a pair", "0 C", false, {}},
       {"not a digit", "0G", false, {}},
       {"sign", "-1", false, {}},

@@ -30,6 +30,7 @@ TEST(ConvertStrict, AcceptsOnlyWellFormedUtf8) {
       {"lead F5", "\xF5\x80\x80\x80", u"", "invalid UTF-8 sequence at byte 0"},
       {"cut short", "x\xE2\x82", u"", "invalid UTF-8 sequence at byte 1"},
       {"continuation replaced by ASCII", "\xE2\x41\x82", u"", "invalid UTF-8 sequence at byte 0"},
+      {"lead where a continuation belongs", "\xC3\xC3\xA9", u"", "invalid UTF-8 sequence at byte 0"},
       {"byte FF", "bad\xFF", u"", "invalid UTF-8 sequence at byte 3"},
   };
   for (const auto& c : kCases) {
@@ -44,6 +45,25 @@ TEST(ConvertStrict, AcceptsOnlyWellFormedUtf8) {
     EXPECT_EQ(ConvertStrict(c.utf8, &quiet, nullptr), *c.error == '\0');
     EXPECT_TRUE(quiet == c.utf16);
   }
+}
+
+// The input is a view: a sequence cut short at the view's end fails even when
+// the bytes after the view would complete it.
+TEST(ConvertStrict, NeverReadsPastTheEndOfTheView) {
+  const char text[] = "ok\xE2\x82\xAC";
+  std::u16string utf16;
+  std::string error;
+  EXPECT_FALSE(ConvertStrict(std::string_view(text, 4), &utf16, &error));
+  EXPECT_EQ(error, "invalid UTF-8 sequence at byte 2");
+  EXPECT_TRUE(ConvertStrict(std::string_view(text, 2), &utf16, nullptr));
+  EXPECT_TRUE(utf16 == u"ok");
+  EXPECT_TRUE(ConvertStrict(std::string_view(text, 5), &utf16, nullptr));
+  EXPECT_TRUE(utf16 == u"ok\u20AC");
+
+  const char16_t units[] = {u'a', 0xD83D, 0xDE00};
+  std::string utf8;
+  EXPECT_FALSE(ConvertStrict(std::u16string_view(units, 2), &utf8, &error));
+  EXPECT_EQ(error, "invalid UTF-16 sequence at unit 1");
 }
 
 TEST(ConvertStrict, AcceptsOnlyWellFormedUtf16) {
