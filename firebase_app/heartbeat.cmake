@@ -20,8 +20,8 @@ add_library(firebase_heartbeat_core STATIC
   store_name.cc
   ${heartbeat_generated_header})
 target_include_directories(firebase_heartbeat_core
-  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
-  PRIVATE ${heartbeat_generated_dir})
+  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
 target_link_libraries(firebase_heartbeat_core PUBLIC keldan_flatbuffers)
 
 if(WIN32)
@@ -35,7 +35,9 @@ add_library(firebase_heartbeat STATIC
   date_provider.cc
   heartbeat_controller.cc
   ${heartbeat_platform_sources})
-target_include_directories(firebase_heartbeat PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(firebase_heartbeat
+  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(firebase_heartbeat
   PUBLIC firebase_heartbeat_core firebase_log firebase_library_registry firebase_scheduler)
 if(WIN32)
@@ -45,16 +47,16 @@ endif()
 keldan_test(NAME heartbeat_test
   SOURCES heartbeat_record_test.cc heartbeat_update_test.cc store_name_test.cc
           date_provider_test.cc
-  LIBS firebase_heartbeat firebase_testing)
+  LIBS firebase_heartbeat keldan_test_support)
 # The encoding test builds unusual files with the generated accessors.
 target_include_directories(heartbeat_test PRIVATE ${heartbeat_generated_dir})
 if(WIN32)
   keldan_test(NAME heartbeat_file_store_test
     SOURCES heartbeat_file_store_test.cc
-    LIBS firebase_heartbeat firebase_testing shell32 ole32)
+    LIBS firebase_heartbeat keldan_test_support shell32 ole32)
   keldan_test(NAME heartbeat_open_app_test
     SOURCES heartbeat_open_app_test.cc
-    LIBS firebase_app_module firebase_heartbeat firebase_testing)
+    LIBS firebase_app_module firebase_heartbeat keldan_test_support)
 endif()
 
 # The pure sources are compiled into the fuzzer itself so that libFuzzer sees

@@ -20,7 +20,7 @@
 #include "heartbeat_file_store.h"
 #include "heartbeat_update_cases.h"
 #include "store_paths.h"
-#include "testing/log_capture.h"
+#include "support/log_capture.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -152,7 +152,7 @@ TEST_F(StoreFileTest, UpdatesRealFiles) {
     SCOPED_TRACE(test_case.label);
     const std::string store_name = ".update-case-" + std::to_string(number++);
     const std::wstring path = PathOf(store_name);
-    firebase::testing::LogCapture log;
+    keldan::test::LogCapture log;
     HeartbeatController controller(store_name, logger_, today);
     WriteBytes(path, test_case.before);
     controller.RecordHeartbeat();
@@ -191,7 +191,7 @@ TEST_F(StoreFileTest, PlainFileInPlaceOfTheFolderStoresNothing) {
   StoreFolderAside aside;
   ASSERT_TRUE(aside.ready());
   WriteBytes(StoreFolder(), Bytes{'x'});
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   const FixedDay today(testing::kToday);
   HeartbeatController controller(".plain", logger_, today);
   controller.RecordHeartbeat();
@@ -240,7 +240,7 @@ TEST_F(StoreFileTest, FailedReplacementKeepsTheOldFile) {
   HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   EXPECT_FALSE(store.SaveRecord(first));
   CloseHandle(holder);
   EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(second));
@@ -253,7 +253,7 @@ TEST_F(StoreFileTest, RemovedFileFailsToLoad) {
   const std::wstring path = PathOf(".removed");
   HeartbeatFileStore store(".removed", logger_);
   ASSERT_TRUE(DeleteFileW(path.c_str()));
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   HeartbeatRecord record;
   EXPECT_FALSE(store.LoadRecord(&record));
   EXPECT_THAT(log.texts(), ElementsAre("Unable to open '" + Utf8(path) + "' for reading."));

@@ -33,8 +33,8 @@ add_library(firebase_options_file STATIC
   ${options_read_source}
   ${options_generated_header})
 target_include_directories(firebase_options_file
-  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
-  PRIVATE ${options_generated_dir})
+  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
 target_link_libraries(firebase_options_file PUBLIC firebase_log PRIVATE keldan_base keldan_flatbuffers)
 
 set(options_tests options_file_test.cc)
@@ -42,7 +42,7 @@ if(WIN32)
   list(APPEND options_tests options_file_share_win_test.cc)
 endif()
 keldan_test(NAME options_file_test SOURCES ${options_tests}
-  LIBS firebase_options_file firebase_testing)
+  LIBS firebase_options_file keldan_test_support)
 
 # The reader's sources are compiled into the fuzzer itself so that libFuzzer
 # sees their coverage; linked from the library they would be uninstrumented.

@@ -9,16 +9,15 @@
 #include <string>
 
 #include "firebase/app_options.h"
+#include "firebase_app/app_files.h"
 
 namespace firebase {
 
 // Files larger than this are not read.
 constexpr size_t kMaxOptionsFileSize = 512000;
 
-// Fills the empty ones of app_id, api_key and project_id from the options file
-// (read only when one of them is empty; no other field is taken from it). True
-// when all three are set afterwards.
-bool FillMissingRequiredOptions(AppOptionSet* options);
+// FillMissingRequiredOptions, the app module's entry, is declared in
+// firebase_app/app_files.h.
 
 // Tries the two file names in order into options, without clearing it between
 // the attempts; true on the first that loads.

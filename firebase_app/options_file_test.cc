@@ -9,14 +9,14 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "testing/log_capture.h"
-#include "testing/temp_working_directory.h"
+#include "support/log_capture.h"
+#include "support/temp_working_directory.h"
 
 namespace firebase {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::LogCapture;
+using keldan::test::LogCapture;
 
 constexpr char kDesktopFile[] = "google-services-desktop.json";
 constexpr char kPlainFile[] = "google-services.json";
@@ -237,7 +237,7 @@ class OptionsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    working_dir_ = std::make_unique<firebase::testing::TempWorkingDirectory>(
+    working_dir_ = std::make_unique<keldan::test::TempWorkingDirectory>(
         "keldan-options-test-" + std::string(info->name()));
   }
   void TearDown() override { working_dir_.reset(); }
@@ -246,7 +246,7 @@ class OptionsFileTest : public ::testing::Test {
     std::ofstream(name, std::ios::binary) << contents;
   }
 
-  std::unique_ptr<firebase::testing::TempWorkingDirectory> working_dir_;
+  std::unique_ptr<keldan::test::TempWorkingDirectory> working_dir_;
 };
 
 // The complete file padded with spaces to the given size.

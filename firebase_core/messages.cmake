@@ -5,7 +5,7 @@ target_link_libraries(firebase_core_messages PUBLIC flutter_codec)
 
 keldan_test(NAME firebase_core_messages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_test.cc
-  LIBS firebase_core_messages flutter_codec_testing)
+  LIBS firebase_core_messages keldan_test_support)
 
 keldan_fuzzer(NAME bridge_codec_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_fuzzer.cc

@@ -9,12 +9,12 @@ target_link_libraries(firebase_core_bridge PUBLIC firebase_core_messages firebas
 
 keldan_test(NAME firebase_core_plugin_test
   SOURCES firebase_core_plugin_test.cc
-  LIBS firebase_core_bridge firebase_testing flutter_codec_testing)
+  LIBS firebase_core_bridge keldan_test_support)
 # initializeCore lists every app of the process, so its order is checked in a
 # process of its own that starts with no apps.
 keldan_test(NAME firebase_core_list_test
   SOURCES firebase_core_list_test.cc
-  LIBS firebase_core_bridge firebase_testing flutter_codec_testing)
+  LIBS firebase_core_bridge keldan_test_support)
 
 if(WIN32)
   add_library(firebase_core_plugin STATIC

@@ -1,7 +1,7 @@
 // Test helper: bytes written as hex pairs, optionally separated by spaces,
 // e.g. "0C 01 00". A malformed table entry fails the test that uses it.
-#ifndef FLUTTER_TESTING_HEX_BYTES_H_
-#define FLUTTER_TESTING_HEX_BYTES_H_
+#ifndef TESTS_SUPPORT_HEX_BYTES_H_
+#define TESTS_SUPPORT_HEX_BYTES_H_
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,16 @@
 
 #include "hex.h"
 
-namespace codec_testing {
+namespace keldan {
+namespace test {
 
 inline std::vector<uint8_t> Hex(const std::string& text) {
   std::vector<uint8_t> bytes;
-  if (!keldan::DecodeHex(text, &bytes)) ADD_FAILURE() << "not hex digit pairs: \"" << text << "\"";
+  if (!DecodeHex(text, &bytes)) ADD_FAILURE() << "not hex digit pairs: \"" << text << "\"";
   return bytes;
 }
 
-}  // namespace codec_testing
+}  // namespace test
+}  // namespace keldan
 
-#endif  // FLUTTER_TESTING_HEX_BYTES_H_
+#endif  // TESTS_SUPPORT_HEX_BYTES_H_

@@ -6,14 +6,14 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "log_format.h"
-#include "testing/log_capture.h"
+#include "support/log_capture.h"
 
 namespace firebase {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::Pair;
-using testing::LogCapture;
+using keldan::test::LogCapture;
 
 TEST(Log, MessagesBelowInfoAreDroppedAndTheRestKeepTheirLevel) {
   LogCapture capture;
