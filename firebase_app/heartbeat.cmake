@@ -65,7 +65,7 @@ keldan_fuzzer(NAME heartbeat_load_fuzzer
   SOURCES heartbeat_load_fuzzer.cc heartbeat_record.cc heartbeat_update.cc
           ${heartbeat_generated_header}
   LIBS keldan_flatbuffers
-  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/include ${heartbeat_generated_dir})
 keldan_benchmark(NAME heartbeat_store_benchmark
   SOURCES heartbeat_store_benchmark.cc
   LIBS firebase_heartbeat_core)

@@ -50,7 +50,7 @@ keldan_fuzzer(NAME options_json_fuzzer
   SOURCES options_json_fuzzer.cc options_file.cc options_file_schema.cc
           ${options_read_source} ${options_generated_header}
   LIBS firebase_log keldan_base keldan_flatbuffers
-  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/include ${options_generated_dir})
 
 keldan_benchmark(NAME options_file_benchmark SOURCES options_file_benchmark.cc
   LIBS firebase_options_file keldan_flatbuffers)
