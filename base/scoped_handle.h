@@ -1,5 +1,5 @@
-// The one owner of a Win32 file handle, with the read and write loops that
-// every file user shares. Windows build only.
+// The one owner of a Win32 handle (files, processes), with the read and write
+// loops that every file user shares. Windows build only.
 #ifndef BASE_SCOPED_HANDLE_H_
 #define BASE_SCOPED_HANDLE_H_
 
@@ -9,8 +9,9 @@
 
 namespace keldan {
 
-// Owns a handle from CreateFileW (INVALID_HANDLE_VALUE means none) and closes
-// it when it goes out of scope or at Close().
+// Owns a handle and closes it when it goes out of scope or at Close(). Both
+// failure values count as no handle: INVALID_HANDLE_VALUE (CreateFileW) and
+// null (OpenProcess).
 class ScopedHandle {
  public:
   explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
@@ -45,20 +46,22 @@ class ScopedHandle {
     return done;
   }
 
-  // Writes all `size` bytes; false when a write fails or writes nothing.
-  bool WriteAll(const void* data, size_t size) {
+  // Writes all `size` bytes at the handle's position. Gives 0 on success,
+  // else the error code: GetLastError() of the failed write, or
+  // ERROR_WRITE_FAULT when a write wrote nothing.
+  DWORD WriteAll(const void* data, size_t size) {
     size_t done = 0;
     while (done < size) {
       DWORD written = 0;
       const DWORD chunk = static_cast<DWORD>(
           size - done > kMaxChunk ? kMaxChunk : size - done);
-      if (!WriteFile(handle_, static_cast<const char*>(data) + done, chunk, &written, nullptr) ||
-          written == 0) {
-        return false;
+      if (!WriteFile(handle_, static_cast<const char*>(data) + done, chunk, &written, nullptr)) {
+        return GetLastError();
       }
+      if (written == 0) return ERROR_WRITE_FAULT;
       done += written;
     }
-    return true;
+    return 0;
   }
 
  private:

@@ -26,7 +26,8 @@ target_link_libraries(firebase_heartbeat_core PUBLIC keldan_flatbuffers)
 
 if(WIN32)
   set(heartbeat_platform_sources
-    date_provider_win.cc heartbeat_file_store_win.cc store_paths_win.cc)
+    date_provider_win.cc heartbeat_file_store_win.cc store_file_system_win.cc
+    store_paths_win.cc)
 else()
   set(heartbeat_platform_sources
     date_provider_posix.cc heartbeat_file_store_posix.cc)
@@ -34,6 +35,8 @@ endif()
 add_library(firebase_heartbeat STATIC
   date_provider.cc
   heartbeat_controller.cc
+  heartbeat_file_store.cc
+  store_file_system.cc
   ${heartbeat_platform_sources})
 target_include_directories(firebase_heartbeat
   PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
@@ -46,7 +49,7 @@ endif()
 
 keldan_test(NAME heartbeat_test
   SOURCES heartbeat_record_test.cc heartbeat_update_test.cc store_name_test.cc
-          date_provider_test.cc
+          date_provider_test.cc heartbeat_file_store_rules_test.cc
   LIBS firebase_heartbeat keldan_test_support)
 # The encoding test builds unusual files with the generated accessors.
 target_include_directories(heartbeat_test PRIVATE ${heartbeat_generated_dir})

@@ -1,16 +1,15 @@
 // The native Linux build keeps no store files: heartbeats are a Windows
-// feature of the program, and this build exists to test the pure parts.
+// feature of the program, and this build exists to test the pure parts
+// (which reach files through a StoreFileSystem of the test's own).
 #include "heartbeat_file_store.h"
 
 namespace firebase {
 namespace heartbeat {
 
+StoreFileSystem* SystemStoreFileSystem() { return nullptr; }
+
 HeartbeatFileStore::HeartbeatFileStore(const std::string&, const Logger& logger)
-    : logger_(&logger) {}
-
-bool HeartbeatFileStore::LoadRecord(HeartbeatRecord*) { return false; }
-
-bool HeartbeatFileStore::SaveRecord(const HeartbeatRecord&) { return false; }
+    : HeartbeatFileStore(std::wstring(), std::string(), logger, nullptr) {}
 
 }  // namespace heartbeat
 }  // namespace firebase

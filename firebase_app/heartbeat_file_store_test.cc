@@ -1,6 +1,7 @@
 // The store files themselves, under Wine's local application data folder:
 // the update cases on real files, the folder and file creation, shared files,
-// replacement while others hold the file, and the failures that are logged.
+// saves while others hold the file, leftovers of ended writers, and the
+// failures that are logged.
 // Every test removes what it creates.
 #include <windows.h>
 #include <knownfolders.h>
@@ -30,6 +31,9 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 typedef std::vector<uint8_t> Bytes;
+
+// A sharing value no holder uses: the file is not held.
+constexpr DWORD kNotHeld = 0xFFFFFFFF;
 
 class FixedDay : public DateProvider {
  public:
@@ -224,29 +228,88 @@ TEST_F(StoreFileTest, SanitisedNamesShareOneFile) {
   EXPECT_FALSE(Exists(StoreFolder() + L"/heartbeats-shared"));
 }
 
-TEST_F(StoreFileTest, FailedReplacementKeepsTheOldFile) {
-  const std::wstring path = PathOf(".replace");
-  HeartbeatFileStore store(".replace", logger_);
-  const HeartbeatRecord first = testing::Record("2024-03-06", {{"a/1", {"2024-03-06"}}});
+// Another program holding the store open: the save is never worse than a
+// plain write. A reader that lets others write gets the new record (written in
+// place when the rename is refused); one that refuses writers keeps the old
+// record. No temporary file stays. (A read-only file is tried end to end:
+// under root, Wine lets every file be written.)
+TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
+  // The stored record is longer than the new one (another writer may have
+  // added agents), so a write in place must also cut the file short.
+  const HeartbeatRecord first =
+      testing::Record("2024-03-06", {{"a/1", {"2024-03-06"}}, {"b/1", {"2024-03-05"}}});
   const HeartbeatRecord second = testing::Record(testing::kToday, {{"a/1", {testing::kToday}}});
-  ASSERT_TRUE(store.SaveRecord(first));
-  ASSERT_TRUE(store.SaveRecord(second));
-  HeartbeatRecord loaded;
-  EXPECT_TRUE(store.LoadRecord(&loaded));
-  EXPECT_EQ(loaded, second);
+  ASSERT_GT(EncodeHeartbeatRecord(first).size(), EncodeHeartbeatRecord(second).size());
+  const struct {
+    const char* label;
+    DWORD share;  // the holder's sharing; kNotHeld: nobody holds the file
+    bool saved;
+  } kCases[] = {
+      {"nobody holds it", kNotHeld, true},
+      {"reader sharing read and write", FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {"reader sharing read, write and delete",
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+      {"reader refusing writers", FILE_SHARE_READ, false},
+  };
+  for (const auto& test_case : kCases) {
+    SCOPED_TRACE(test_case.label);
+    const std::wstring path = PathOf(".held");
+    HeartbeatFileStore store(".held", logger_);
+    ASSERT_TRUE(store.SaveRecord(first));
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    if (test_case.share != kNotHeld) {
+      holder = CreateFileW(path.c_str(), GENERIC_READ, test_case.share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    }
+    keldan::test::LogCapture log;
+    EXPECT_EQ(store.SaveRecord(second), test_case.saved);
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+    EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(test_case.saved ? second : first));
+    if (test_case.saved) {
+      EXPECT_THAT(log.texts(), ElementsAre());
+    } else {
+      EXPECT_THAT(log.texts(), ElementsAre("Unable to open '" + store.path_utf8() +
+                                           "' for writing."));
+    }
+    EXPECT_THAT(StoreFilesStartingWith(L"heartbeats-held"), ElementsAre(L"heartbeats-held"));
+    EXPECT_THAT(StoreFilesStartingWith(L"heartbeats."), ElementsAre());
+  }
+}
 
-  // Another program holding the file open keeps it from being replaced: the
-  // old content stays, the temporary file goes, the failure is logged.
-  HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  keldan::test::LogCapture log;
-  EXPECT_FALSE(store.SaveRecord(first));
-  CloseHandle(holder);
-  EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(second));
-  EXPECT_THAT(StoreFilesStartingWith(L"heartbeats-replace"), ElementsAre(L"heartbeats-replace"));
-  ASSERT_EQ(log.texts().size(), 1u);
-  EXPECT_THAT(log.texts()[0], HasSubstr("Unable to replace '" + store.path_utf8() + "'"));
+// A writer killed between writing its temporary file and the rename leaves
+// the file behind; the next save of that store removes it, but never the file
+// of a writer that still runs (this very process stands for one).
+TEST_F(StoreFileTest, SaveRemovesLeftoversOfEndedWriters) {
+  HeartbeatFileStore store(".leftover", logger_);
+  const std::wstring own = store.TemporaryPath();
+  // ".../heartbeats.<hash>.<pid>.<start time>." of this writer, before
+  // "<tid>.tmp"; and ".../heartbeats.<hash>." of the store.
+  const std::wstring own_process = own.substr(0, own.rfind(L'.', own.size() - 5) + 1);
+  size_t dot = own_process.size() - 1;
+  for (int field = 0; field < 2; ++field) dot = own.rfind(L'.', dot - 1);
+  const std::wstring prefix = own.substr(0, dot + 1);
+  // A process id that no process has; this process's id with another start
+  // time (a process that ended, whose id this process reuses); this process
+  // with another thread.
+  const std::wstring ended = prefix + L"fffffff0.1.1.tmp";
+  const std::wstring own_id =
+      own_process.substr(0, own_process.rfind(L'.', own_process.size() - 2) + 1);
+  const std::wstring reused = own_id + L"1.1.tmp";
+  const std::wstring running = own_process + L"1.tmp";
+  ASSERT_NE(running, own);
+  WriteBytes(ended, Bytes{1});
+  WriteBytes(reused, Bytes{1});
+  WriteBytes(running, Bytes{1});
+  created_.push_back(ended);
+  created_.push_back(reused);
+  created_.push_back(running);
+  EXPECT_TRUE(store.SaveRecord(testing::Record(testing::kToday, {})));
+  EXPECT_FALSE(Exists(ended));
+  EXPECT_FALSE(Exists(reused));
+  EXPECT_TRUE(Exists(running));
+  EXPECT_FALSE(Exists(own));
+  PathOf(".leftover");
 }
 
 TEST_F(StoreFileTest, RemovedFileFailsToLoad) {

@@ -3,6 +3,7 @@
 #include "heartbeat_record.h"
 
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "flatbuffers/flatbuffers.h"
@@ -75,15 +76,23 @@ HeartbeatRecord KnownRecord() {
   return record;
 }
 
+// One AgentDays element of a file as another writer might make it.
+struct AgentEntry {
+  std::string agent;
+  bool has_days;  // false: the element has no days field
+  std::vector<std::string> days;
+};
+
 // Builds a file whose AgentDays elements are given in file order, which may
-// repeat an agent or break byte order, as another writer might.
-Bytes FileWithAgents(const std::vector<std::pair<std::string, std::vector<std::string>>>& agents) {
+// repeat an agent, break byte order or leave out the days field.
+Bytes FileWithAgents(const std::vector<AgentEntry>& agents) {
   flatbuffers::FlatBufferBuilder builder;
   auto latest = builder.CreateString("2024-03-07");
   std::vector<flatbuffers::Offset<schema::AgentDays>> tables;
-  for (const auto& entry : agents) {
-    auto agent = builder.CreateString(entry.first);
-    auto days = builder.CreateVectorOfStrings(entry.second);
+  for (const AgentEntry& entry : agents) {
+    auto agent = builder.CreateString(entry.agent);
+    flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>> days;
+    if (entry.has_days) days = builder.CreateVectorOfStrings(entry.days);
     tables.push_back(schema::CreateAgentDays(builder, agent, days));
   }
   builder.Finish(schema::CreateHeartbeatFileRoot(builder, latest, builder.CreateVector(tables)));
@@ -125,13 +134,27 @@ TEST(HeartbeatRecordDecode, AbsentFieldReadsAsEmpty) {
   EXPECT_EQ(DecodeHeartbeatRecord(kNoAgentsField.data(), kNoAgentsField.size()), expected);
 }
 
-TEST(HeartbeatRecordDecode, RepeatedAgentListsAreJoinedInFileOrder) {
-  const Bytes bytes = FileWithAgents(
-      {{"b", {"2024-03-01"}}, {"a", {"2024-03-02"}}, {"b", {"2024-03-03", "2024-03-04"}}});
-  HeartbeatRecord record = DecodeHeartbeatRecord(bytes.data(), bytes.size());
-  EXPECT_EQ(record.days_by_agent["a"], std::vector<std::string>({"2024-03-02"}));
-  EXPECT_EQ(record.days_by_agent["b"],
-            std::vector<std::string>({"2024-03-01", "2024-03-03", "2024-03-04"}));
+TEST(HeartbeatRecordDecode, ReadsAgentEntriesInFileOrder) {
+  typedef std::map<std::string, std::vector<std::string>> DaysByAgent;
+  const struct {
+    const char* label;
+    std::vector<AgentEntry> entries;
+    DaysByAgent days_by_agent;
+  } kCases[] = {
+      {"repeated agent lists are joined in file order",
+       {{"b", true, {"2024-03-01"}}, {"a", true, {"2024-03-02"}},
+        {"b", true, {"2024-03-03", "2024-03-04"}}},
+       {{"a", {"2024-03-02"}}, {"b", {"2024-03-01", "2024-03-03", "2024-03-04"}}}},
+      {"an entry without a days field is kept with an empty list",
+       {{"a", false, {}}, {"b", true, {"2024-03-01"}}},
+       {{"a", {}}, {"b", {"2024-03-01"}}}},
+  };
+  for (const auto& test_case : kCases) {
+    SCOPED_TRACE(test_case.label);
+    const Bytes bytes = FileWithAgents(test_case.entries);
+    EXPECT_EQ(DecodeHeartbeatRecord(bytes.data(), bytes.size()).days_by_agent,
+              test_case.days_by_agent);
+  }
 }
 
 TEST(HeartbeatRecordDecode, ReadsFromAnyAlignment) {
@@ -149,6 +172,10 @@ TEST(HeartbeatRecordDecode, InvalidBytesReadAsFreshRecord) {
   auto cut = [](size_t size) { return Bytes(kKnownRecord.begin(), kKnownRecord.begin() + size); };
   Bytes unterminated = kKnownRecord;
   unterminated[110] = '!';  // the last string's terminator
+  // Every offset agrees, but the whole buffer after the root offset sits one
+  // byte later, so the tables are misaligned.
+  Bytes misaligned_table = {0x05, 0x00, 0x00, 0x00, 0x00};
+  misaligned_table.insert(misaligned_table.end(), kKnownRecord.begin() + 4, kKnownRecord.end());
   Bytes random(300);
   std::mt19937 generator(7);
   for (uint8_t& byte : random) byte = static_cast<uint8_t>(generator());
@@ -164,6 +191,7 @@ TEST(HeartbeatRecordDecode, InvalidBytesReadAsFreshRecord) {
       {"root offset 2^31", with_root(0x80000000u)},
       {"root offset past the end", with_root(static_cast<uint32_t>(kKnownRecord.size()))},
       {"root offset misaligned", with_root(5)},
+      {"table misaligned, offsets agree", misaligned_table},
       {"cut in the middle", cut(60)},
       {"cut before the last terminator", cut(110)},
       {"string without terminator", unterminated},

@@ -80,7 +80,10 @@ bool ParseAndMap(const char* text, AppOptionSet* options) {
     LogAssert("Failed to load Firebase resource schema: %s.", parser.error_.c_str());
     return false;
   }
-  if (!parser.Parse(text)) {
+  // The file's text is parsed as one JSON object and nothing else: schema
+  // statements are refused before any of them is acted on, so an include
+  // statement in the file can never make the parser open another file.
+  if (!parser.ParseJson(text)) {
     LogError("Failed to parse Firebase config: %s. Check the config string passed to "
              "App::CreateFromJsonConfig()",
              parser.error_.c_str());
@@ -89,8 +92,6 @@ bool ParseAndMap(const char* text, AppOptionSet* options) {
 
   const uint8_t* buffer = parser.builder_.GetBufferPointer();
   const size_t size = parser.builder_.GetSize();
-  // A text that yields no object at all (schema declarations only) leaves an
-  // empty buffer, which the verifier rejects like any other bad one.
   flatbuffers::Verifier verifier(buffer, size, /*max_depth=*/64, /*max_tables=*/1000000,
                                  /*check_alignment=*/true);
   if (!fbs::VerifyGoogleServicesBuffer(verifier)) {

@@ -21,9 +21,6 @@ using keldan::test::LogCapture;
 constexpr char kDesktopFile[] = "google-services-desktop.json";
 constexpr char kPlainFile[] = "google-services.json";
 constexpr char kParseErrorEnd[] = ". Check the config string passed to App::CreateFromJsonConfig()";
-constexpr char kIntegrityError[] =
-    "E Failed to parse Firebase config: integrity check failed. Check the config string passed "
-    "to App::CreateFromJsonConfig()";
 constexpr char kNoClient[] =
     "E 'client' data (oauth client ID, API key etc.) not found in Firebase config.";
 constexpr char kNoProjectInfo[] = "E 'project_info' not found in Firebase config.";
@@ -33,6 +30,12 @@ constexpr char kBothFailed[] =
 constexpr char kNoDefaults[] =
     "E Failed to load default options when attempting to populate missing fields";
 constexpr char kRequired[] = "E App ID, API key, and Project ID must be specified in App options.";
+
+// The parse failure of a text that holds something before its JSON object.
+std::string Refused(const std::string& first_word) {
+  return "E Failed to parse Firebase config: *expecting: { instead got: " + first_word +
+         kParseErrorEnd;
+}
 
 std::string Warn(const char* item) {
   return std::string("W ") + item + " not set in the Firebase config.";
@@ -218,9 +221,48 @@ TEST(ParseOptionsJson, MapsTheFileAndLogsInOrder) {
        R"({"x": )" + std::string(500, '[') + std::string(500, ']') + "}", false, {},
        {std::string("E Failed to parse Firebase config: *maximum parsing depth 65 reached") +
         kParseErrorEnd}},
+      {"duplicate declared key", {}, R"({"project_info": {"project_id": "a", "project_id": "b"}})",
+       false, {},
+       {std::string("E Failed to parse Firebase config: *field set more than once: project_id") +
+        kParseErrorEnd}},
+      {"invalid UTF-8 in a string", {}, "{\"project_info\": {\"project_id\": \"a\xFF\"}}", false,
+       {}, {std::string("E Failed to parse Firebase config: *illegal UTF-8 sequence") + kParseErrorEnd}},
+      {"doubled byte order mark", {}, "\xEF\xBB\xBF\xEF\xBB\xBF" + File(Client("pkg.one", "app-1")),
+       false, {},
+       {std::string("E Failed to parse Firebase config: *illegal character: code: -17") +
+        kParseErrorEnd}},
       {"a JSON array", {}, "[1]", false, {},
        {std::string("E Failed to parse Firebase config: *") + kParseErrorEnd}},
-      {"schema declarations only", {}, "table Extra { a:int; }", false, {}, {kIntegrityError}},
+      // The text is one JSON object: schema statements, which would let a file
+      // change the schema or name other files to read, are refused.
+      {"a table declaration", {}, "table Extra { a:int; } " + File(Client("pkg.one", "app-1")),
+       false, {}, {Refused("table")}},
+      {"schema declarations only", {}, "table Extra { a:int; }", false, {}, {Refused("table")}},
+      {"a namespace", {}, "namespace other; " + File(Client("pkg.one", "app-1")), false, {},
+       {Refused("namespace")}},
+      {"a root type", {}, "root_type firebase.fbs.ProjectInfo; {\"project_id\": \"p\"}", false, {},
+       {Refused("root_type")}},
+      {"an attribute", {}, "attribute \"priority\"; " + File(Client("pkg.one", "app-1")), false,
+       {}, {Refused("attribute")}},
+      {"an enum", {}, "enum E : byte { A } " + File(Client("pkg.one", "app-1")), false, {},
+       {Refused("enum")}},
+      {"a file identifier", {}, "file_identifier \"KELD\"; " + File(Client("pkg.one", "app-1")),
+       false, {}, {Refused("file_identifier")}},
+      {"a native include", {}, "native_include \"x.h\"; " + File(Client("pkg.one", "app-1")),
+       false, {}, {Refused("native_include")}},
+      {"a schema statement after the object", {},
+       File(Client("pkg.one", "app-1")) + " table Extra { a:int; }", false, {},
+       {std::string("E Failed to parse Firebase config: *expecting: end of file instead got: table") +
+        kParseErrorEnd}},
+      {"comments before and after the object", {},
+       "// options\n/* for the desktop */ " + File(Client("pkg.one", "app-1")) + " // end\n",
+       true, kFromFile, {}},
+      {"single quotes", {},
+       "{'project_info': {'project_number': '42', 'firebase_url': 'https://db.example', "
+       "'project_id': 'proj', 'storage_bucket': 'bucket.example'}, 'client': [{'client_info': "
+       "{'mobilesdk_app_id': 'app-1', 'android_client_info': {'package_name': 'pkg.one'}}, "
+       "'api_key': [{'current_key': 'key-1'}]}]}",
+       true, kFromFile, {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -287,6 +329,34 @@ TEST_F(OptionsFileTest, ReadOptionsFileReadsOnlyWhatFitsTheCap) {
   }
 }
 
+// An include statement in an options file names a file that the parser would
+// open and parse as schema text. The file below is one that it would accept,
+// and the text after the include would then load; instead the include is
+// refused before any file is looked at.
+TEST_F(OptionsFileTest, IncludeStatementsAreRefusedWithoutReadingTheFile) {
+  Write("more.fbs", "table More { a:int; }");
+  const std::string loads_after_include =
+      " root_type firebase.fbs.GoogleServices; " + File(Client("pkg.one", "app-1"));
+  const struct {
+    const char* label;
+    std::string text;
+  } kCases[] = {
+      {"a readable schema", "include \"more.fbs\";" + loads_after_include},
+      {"a missing file", "include \"missing.fbs\"; " + File(Client("pkg.one", "app-1"))},
+      {"after a byte order mark and comments",
+       "\xEF\xBB\xBF// options\n/* first */ include 'more.fbs';" + loads_after_include},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Write(kDesktopFile, c.text);
+    AppOptionSet options;
+    LogCapture capture;
+    EXPECT_FALSE(ReadOptionsFile(kDesktopFile, &options));
+    EXPECT_EQ(Fields(options), Fields({}));
+    ExpectLines(capture, {Refused("include")});
+  }
+}
+
 TEST_F(OptionsFileTest, FileSearchTriesBothNamesInOrder) {
   const std::string valid = File(Client("pkg.one", "app-1"));
   const std::string second = File(Client("pkg.two", "app-2"));
@@ -341,6 +411,10 @@ TEST_F(OptionsFileTest, CompletionTakesOnlyTheEmptyRequiredFields) {
       {"only the API key missing", Options("", "own-app", "own-proj", "own-db"), true,
        Options("key-1", "own-app", "own-proj", "own-db")},
       {"everything missing", {}, true, Options("key-1", "app-1", "proj")},
+      {"only the App ID missing", Options("own-key", "", "own-proj", "own-db", "own-bucket", "7"),
+       true, Options("own-key", "app-1", "own-proj", "own-db", "own-bucket", "7")},
+      {"only the project ID missing", Options("own-key", "own-app", ""), true,
+       Options("own-key", "own-app", "proj")},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);

@@ -1,15 +1,32 @@
-// Encoding and decoding speed of the bridge codec on its two largest messages:
-// an initializeApp request and an initializeCore reply listing 1,000 apps.
-// Besides bytes per second, each run reports "x_memcpy": how many times longer
-// one encode or decode takes than a plain memcpy of the same bytes, measured in
-// the same run on the same machine.
+// Speed and allocations of the bridge codec on its two largest messages: the
+// initializeApp request (and its reply) and the initializeCore reply listing
+// 1,000 apps. Three paths each:
+//   tree_to_bytes    encoding a value tree that holds the records
+//   bytes_to_tree    decoding the message back into a value tree
+//   records_to_bytes the reply as the bridge sends it once the call has its
+//                    result: the result turned into a value (a copy of the
+//                    record or of the list of records), wrapped in the success
+//                    envelope, and encoded
+// Every figure is a ratio to a copy of the same bytes: memcpy of the message's
+// size between two buffers kept for the whole run (a copy into a new buffer
+// would time the allocator's state, page faults included, more than the copy).
+// The codec and the copy are measured in rounds that alternate a batch of each,
+// so both see the same machine state, and timed by the thread's own processor
+// time, so that other processes on a busy machine count less; the minimum and
+// the median ratio over the rounds are printed (x_copy_min, x_copy_median)
+// beside the goal, with the heap blocks one message costs (allocs_per_msg). The program counts allocations by replacing operator new,
+// which adds a few nanoseconds to each.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/allocation_meter.h"
 #include "messages.h"
 
 namespace {
@@ -17,9 +34,21 @@ namespace {
 using firebase_core_windows::BridgeCodec;
 using firebase_core_windows::CoreFirebaseOptions;
 using firebase_core_windows::CoreInitializeResponse;
+using firebase_core_windows::ErrorOr;
+using firebase_core_windows::WrapResult;
 using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableValue;
+
+constexpr int kApps = 1000;
+constexpr int kRounds = 30;
+// Each batch runs long enough for the clock's resolution not to matter.
+constexpr double kBatchSeconds = 0.002;
+
+// Goals for the ratio to a copy, per path.
+constexpr double kTreeToBytesGoal = 16;
+constexpr double kBytesToTreeGoal = 60;
+constexpr double kRecordsToBytesGoal = 30;
 
 CoreFirebaseOptions AppOptions(int index) {
   CoreFirebaseOptions options;
@@ -32,81 +61,162 @@ CoreFirebaseOptions AppOptions(int index) {
   return options;
 }
 
+CoreInitializeResponse AppResponse(int index) {
+  CoreInitializeResponse response;
+  response.name = "app-" + std::to_string(index);
+  response.options = AppOptions(index);
+  return response;
+}
+
 EncodableValue InitializeAppRequest() {
   return EncodableValue(
       EncodableList{EncodableValue("app-0"), EncodableValue(CustomEncodableValue(AppOptions(0)))});
 }
 
-EncodableValue InitializeCoreReply() {
+// What initializeCore hands to its result callback: one response per app.
+EncodableList AppResponses() {
   EncodableList apps;
-  for (int i = 0; i < 1000; ++i) {
-    CoreInitializeResponse response;
-    response.name = "app-" + std::to_string(i);
-    response.options = AppOptions(i);
-    apps.emplace_back(CustomEncodableValue(std::move(response)));
-  }
-  return firebase_core_windows::WrapResult(EncodableValue(std::move(apps)));
+  apps.reserve(kApps);
+  for (int i = 0; i < kApps; ++i) apps.emplace_back(CustomEncodableValue(AppResponse(i)));
+  return apps;
 }
 
-// Nanoseconds of one memcpy of size bytes, averaged over at least 20 ms.
-double MemcpyNanoseconds(size_t size) {
+EncodableValue InitializeCoreReply() { return WrapResult(EncodableValue(AppResponses())); }
+
+// The processor time this thread has used, in seconds.
+double ThreadSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Processor seconds per run of work, averaged over a batch of runs.
+double SecondsPerRun(const std::function<void()>& work, size_t runs) {
+  double start = ThreadSeconds();
+  for (size_t i = 0; i < runs; ++i) work();
+  return (ThreadSeconds() - start) / static_cast<double>(runs);
+}
+
+// How many runs of work fill one batch.
+size_t BatchRuns(const std::function<void()>& work) {
+  double once = std::max(SecondsPerRun(work, 1), SecondsPerRun(work, 1));
+  return std::max<size_t>(1, static_cast<size_t>(kBatchSeconds / std::max(once, 1e-9)));
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Measures work (one message of size bytes) against memcpy of size bytes.
+void Measure(benchmark::State& state, size_t size, double goal, const std::function<void()>& work) {
   std::vector<uint8_t> from(size, 0x5A);
   std::vector<uint8_t> to(size);
-  using Clock = std::chrono::steady_clock;
-  size_t rounds = 0;
-  auto start = Clock::now();
-  auto elapsed = Clock::duration::zero();
-  do {
-    for (int i = 0; i < 64; ++i) {
-      std::memcpy(to.data(), from.data(), size);
-      benchmark::DoNotOptimize(to.data());
-      benchmark::ClobberMemory();
-    }
-    rounds += 64;
-    elapsed = Clock::now() - start;
-  } while (elapsed < std::chrono::milliseconds(20));
-  return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(rounds);
-}
-
-// Runs work once per iteration over a message of size bytes and sets the counters.
-template <typename Work>
-void Measure(benchmark::State& state, size_t size, Work work) {
-  using Clock = std::chrono::steady_clock;
-  auto start = Clock::now();
-  for (auto _ : state) work();
-  double codec_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                    static_cast<double>(state.iterations());
+  std::function<void()> copy = [&] {
+    std::memcpy(to.data(), from.data(), size);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  };
+  size_t allocations = 0;
+  {
+    work();  // warms the caches and the allocator
+    keldan::test::AllocationMeter meter;
+    work();
+    allocations = meter.allocations();
+  }
+  size_t work_runs = BatchRuns(work);
+  size_t copy_runs = BatchRuns(copy);
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    double codec = SecondsPerRun(work, work_runs);
+    double copied = SecondsPerRun(copy, copy_runs);
+    state.SetIterationTime(codec);
+    ratios.push_back(codec / copied);
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
   state.counters["message_bytes"] = static_cast<double>(size);
-  state.counters["x_memcpy"] = codec_ns / MemcpyNanoseconds(size);
+  state.counters["allocs_per_msg"] = static_cast<double>(allocations);
+  state.counters["x_copy_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["x_copy_median"] = Median(ratios);
+  state.counters["x_copy_goal"] = goal;
 }
 
-void Encode(benchmark::State& state, const EncodableValue& message) {
+void TreeToBytes(benchmark::State& state, const EncodableValue& message) {
   size_t size = BridgeCodec().EncodeMessage(message)->size();
-  Measure(state, size, [&] {
+  Measure(state, size, kTreeToBytesGoal, [&] {
     auto bytes = BridgeCodec().EncodeMessage(message);
     benchmark::DoNotOptimize(bytes);
   });
 }
 
-void Decode(benchmark::State& state, const EncodableValue& message) {
+void BytesToTree(benchmark::State& state, const EncodableValue& message) {
   std::vector<uint8_t> bytes = *BridgeCodec().EncodeMessage(message);
-  Measure(state, bytes.size(), [&] {
+  Measure(state, bytes.size(), kBytesToTreeGoal, [&] {
     auto value = BridgeCodec().DecodeMessage(bytes);
     if (value == nullptr) state.SkipWithError("the message did not decode");
     benchmark::DoNotOptimize(value);
   });
 }
 
-void BM_EncodeInitializeAppRequest(benchmark::State& state) { Encode(state, InitializeAppRequest()); }
-void BM_DecodeInitializeAppRequest(benchmark::State& state) { Decode(state, InitializeAppRequest()); }
-void BM_EncodeInitializeCoreReply1000(benchmark::State& state) { Encode(state, InitializeCoreReply()); }
-void BM_DecodeInitializeCoreReply1000(benchmark::State& state) { Decode(state, InitializeCoreReply()); }
+void BM_InitializeAppRequest_TreeToBytes(benchmark::State& state) {
+  TreeToBytes(state, InitializeAppRequest());
+}
+void BM_InitializeAppRequest_BytesToTree(benchmark::State& state) {
+  BytesToTree(state, InitializeAppRequest());
+}
 
-BENCHMARK(BM_EncodeInitializeAppRequest);
-BENCHMARK(BM_DecodeInitializeAppRequest);
-BENCHMARK(BM_EncodeInitializeCoreReply1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeInitializeCoreReply1000)->Unit(benchmark::kMicrosecond);
+// The initializeApp reply: the call's result record becomes a custom value
+// (a copy, as the bridge takes it from the result), then the envelope.
+void BM_InitializeAppReply_RecordsToBytes(benchmark::State& state) {
+  const ErrorOr<CoreInitializeResponse> outcome(AppResponse(0));
+  auto reply = [&] {
+    return BridgeCodec().EncodeMessage(
+        WrapResult(EncodableValue(CustomEncodableValue(outcome.value()))));
+  };
+  size_t size = reply()->size();
+  Measure(state, size, kRecordsToBytesGoal, [&] {
+    auto bytes = reply();
+    benchmark::DoNotOptimize(bytes);
+  });
+}
+
+void BM_InitializeCoreReply1000_TreeToBytes(benchmark::State& state) {
+  TreeToBytes(state, InitializeCoreReply());
+}
+void BM_InitializeCoreReply1000_BytesToTree(benchmark::State& state) {
+  BytesToTree(state, InitializeCoreReply());
+}
+
+// The initializeCore reply: the call's list of records becomes a list value
+// (a copy, as the bridge takes it from the result), then the envelope.
+void BM_InitializeCoreReply1000_RecordsToBytes(benchmark::State& state) {
+  const ErrorOr<EncodableList> outcome(AppResponses());
+  auto reply = [&] {
+    return BridgeCodec().EncodeMessage(WrapResult(EncodableValue(outcome.value())));
+  };
+  size_t size = reply()->size();
+  Measure(state, size, kRecordsToBytesGoal, [&] {
+    auto bytes = reply();
+    benchmark::DoNotOptimize(bytes);
+  });
+}
+
+BENCHMARK(BM_InitializeAppRequest_TreeToBytes)->Iterations(kRounds)->UseManualTime();
+BENCHMARK(BM_InitializeAppRequest_BytesToTree)->Iterations(kRounds)->UseManualTime();
+BENCHMARK(BM_InitializeAppReply_RecordsToBytes)->Iterations(kRounds)->UseManualTime();
+BENCHMARK(BM_InitializeCoreReply1000_TreeToBytes)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InitializeCoreReply1000_BytesToTree)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InitializeCoreReply1000_RecordsToBytes)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
-// Decodes arbitrary bytes with the bridge codec. Whatever decodes must encode,
-// and decoding that encoding must give back the same value and the same bytes.
+// Decodes arbitrary bytes with the bridge codec. The decode may hold no more
+// heap at once than DecodeHeapBound of the input's size; whatever decodes must
+// encode, and decoding that encoding must give back the same value and the
+// same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/allocation_meter.h"
 #include "messages.h"
 
 namespace {
@@ -24,7 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool silenced = SilenceDiagnostics();
   (void)silenced;
   const flutter::StandardMessageCodec& codec = firebase_core_windows::BridgeCodec();
-  std::unique_ptr<flutter::EncodableValue> value = codec.DecodeMessage(data, size);
+  std::unique_ptr<flutter::EncodableValue> value;
+  {
+    keldan::test::AllocationMeter meter;
+    // Past the bound an allocation is refused, so the abort below comes
+    // without the fuzzer first running out of memory.
+    size_t bound = keldan::test::DecodeHeapBound(size);
+    meter.set_ceiling(bound);
+    value = codec.DecodeMessage(data, size);
+    if (meter.peak_bytes() > bound) {
+      std::fprintf(stderr, "decoding %zu bytes held %zu bytes of heap at once, above %zu\n", size,
+                   meter.peak_bytes(), bound);
+      std::abort();
+    }
+  }
   if (value == nullptr) return 0;
   std::unique_ptr<std::vector<uint8_t>> bytes = codec.EncodeMessage(*value);
   if (bytes == nullptr) std::abort();

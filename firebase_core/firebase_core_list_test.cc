@@ -41,7 +41,9 @@ TEST(InitializeCoreTest, ListsAppsInByteOrderWithTheDefaultAppLast) {
   options.api_key = "key";
   options.app_id = "id";
   options.project_id = "project";
-  for (const char* name : {"b", "__FIRAPP_DEFAULT", "a", "B"}) {
+  // Names compare as unsigned bytes: UTF-8 lead bytes (0xC3, 0xE2) sort after
+  // every ASCII letter, and 0xC3 before 0xE2.
+  for (const char* name : {"b", "__FIRAPP_DEFAULT", "\xE2\x82\xAC", "a", "\xC3\xA9", "B", "z"}) {
     EncodableList request{EncodableValue(name), EncodableValue(CustomEncodableValue(options))};
     Bytes reply = Only(messenger.Deliver(kCore + "initializeApp",
                                          *BridgeCodec().EncodeMessage(EncodableValue(request))));
@@ -57,7 +59,8 @@ TEST(InitializeCoreTest, ListsAppsInByteOrderWithTheDefaultAppLast) {
   for (const EncodableValue& value : std::get<EncodableList>(envelope[0])) {
     names.push_back(std::get<CustomEncodableValue>(value).Get<CoreInitializeResponse>().name);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "b", "__FIRAPP_DEFAULT"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "b", "z", "\xC3\xA9", "\xE2\x82\xAC",
+                                             "__FIRAPP_DEFAULT"}));
 }
 
 }  // namespace

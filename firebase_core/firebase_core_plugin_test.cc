@@ -131,6 +131,12 @@ TEST_F(BridgeTest, FailedArgumentChecksAnswerWithTheErrorEnvelopeOfTheirText) {
       {"no flag", &kDataCollection, EncodableList{name}, "invalid vector subscript"},
       {"integer flag", &kDataCollection, EncodableList{name, EncodableValue(1)},
        "bad variant access"},
+      {"null flag, resource management", &kResourceManagement,
+       EncodableList{name, EncodableValue()}, "enabled_arg unexpectedly null."},
+      {"no flag, resource management", &kResourceManagement, EncodableList{name},
+       "invalid vector subscript"},
+      {"string flag, resource management", &kResourceManagement,
+       EncodableList{name, EncodableValue("true")}, "bad variant access"},
       {"name checked before flag", &kResourceManagement,
        EncodableList{EncodableValue(), EncodableValue()}, "app_name_arg unexpectedly null."},
       {"no name", &kResourceManagement, EncodableList{}, "invalid vector subscript"},
@@ -238,9 +244,28 @@ TEST_F(BridgeTest, OptionsFromResourceAnswersWithAnError) {
 }
 
 TEST_F(BridgeTest, UndecodableMessageGetsOneEmptyReply) {
-  // A list whose second element is an options record with a string body.
-  EXPECT_EQ(Call(kInitializeApp, Hex("0C02 070161 81 0700")), Bytes());
-  EXPECT_EQ(Call(kDelete, Hex("0C05")), Bytes());
+  const struct {
+    const char* label;
+    const std::string* channel;
+    Bytes message;
+  } kCases[] = {
+      // A list whose second element is an options record with a string body.
+      {"record body not a list", &kInitializeApp, Hex("0C02 070161 81 0700")},
+      {"list cut short", &kDelete, Hex("0C05")},
+      // The two calls without arguments do not read the message, but it is
+      // still decoded first: one that does not decode never reaches them.
+      {"string cut short, initializeCore", &kInitializeCore, Hex("0705 6162")},
+      {"record body not a list, initializeCore", &kInitializeCore, Hex("81 0700")},
+      {"list cut short, optionsFromResource", &kOptionsFromResource, Hex("0C03 00")},
+      {"record body null, optionsFromResource", &kOptionsFromResource, Hex("82 00")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Call(*c.channel, c.message), Bytes());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Unable to decode message on channel " + *c.channel + "\n");
+  }
 }
 
 // A host whose operation fails: the guard answers with the failure's text.

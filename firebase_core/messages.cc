@@ -17,6 +17,14 @@ using flutter::EncodableValue;
 constexpr uint8_t kCoreFirebaseOptionsType = 129;
 constexpr uint8_t kCoreInitializeResponseType = 130;
 
+// Standard type codes that the record writer writes itself.
+constexpr uint8_t kNullType = 0;
+constexpr uint8_t kTrueType = 1;
+constexpr uint8_t kFalseType = 2;
+constexpr uint8_t kStringType = 7;
+constexpr uint8_t kListType = 12;
+constexpr uint8_t kMapType = 13;
+
 constexpr size_t kOptionsFieldCount = 14;
 constexpr size_t kResponseFieldCount = 4;
 
@@ -32,10 +40,126 @@ EncodableValue TextOrNull(const std::optional<std::string>& text) {
   return text ? EncodableValue(*text) : EncodableValue();
 }
 
+// A copy of a field of a list the caller keeps, or the field itself moved out
+// of a list the caller gives up.
+template <typename T>
+T CopyOrMove(const T& field) {
+  return field;
+}
+template <typename T>
+T CopyOrMove(T& field) {
+  return std::move(field);
+}
+
 // Null leaves the field absent, a string sets it; anything else rejects the list.
-std::optional<std::string> OptionalText(const EncodableValue& value) {
+template <typename Value>
+std::optional<std::string> OptionalText(Value& value) {
   if (value.IsNull()) return std::nullopt;
-  return flutter::GetAs<std::string>(value);
+  flutter::GetAs<std::string>(value);
+  return CopyOrMove(std::get<std::string>(value));
+}
+
+// FromFieldList over a const list (fields copied) or a list given up (moved).
+template <typename List>
+CoreFirebaseOptions OptionsFromList(List& list) {
+  // The four required texts are all checked, last first, before any is taken.
+  for (size_t index : {3, 2, 1, 0}) {
+    flutter::GetAs<std::string>(At(list, index));
+  }
+  CoreFirebaseOptions options;
+  options.api_key = CopyOrMove(std::get<std::string>(list[0]));
+  options.app_id = CopyOrMove(std::get<std::string>(list[1]));
+  options.messaging_sender_id = CopyOrMove(std::get<std::string>(list[2]));
+  options.project_id = CopyOrMove(std::get<std::string>(list[3]));
+  std::optional<std::string>* optional_fields[] = {
+      &options.option_4,  &options.database_url, &options.storage_bucket, &options.option_7,
+      &options.tracking_id, &options.option_9,   &options.option_10,      &options.option_11,
+      &options.option_12, &options.option_13};
+  size_t index = 4;
+  for (std::optional<std::string>* field : optional_fields) {
+    At(list, index);  // throws for a list too short
+    *field = OptionalText(list[index]);
+    ++index;
+  }
+  return options;
+}
+
+template <typename List>
+CoreInitializeResponse ResponseFromList(List& list) {
+  // The map and the options record are checked first, then the name, then the flag.
+  flutter::GetAs<EncodableMap>(At(list, 3));
+  flutter::GetAs<CustomEncodableValue>(At(list, 1)).template Get<CoreFirebaseOptions>();
+  CoreInitializeResponse response;
+  flutter::GetAs<std::string>(At(list, 0));
+  response.name = CopyOrMove(std::get<std::string>(list[0]));
+  const EncodableValue& flag = At(list, 2);
+  if (!flag.IsNull()) response.app_flag = flutter::GetAs<bool>(flag);
+  auto& custom = std::get<CustomEncodableValue>(list[1]);
+  response.options = CopyOrMove(*custom.template TryGet<CoreFirebaseOptions>());
+  response.extras = CopyOrMove(std::get<EncodableMap>(list[3]));
+  return response;
+}
+
+// The list a record body must be.
+EncodableList& BodyList(EncodableValue& body) {
+  auto* list = std::get_if<EncodableList>(&body);
+  if (list == nullptr) throw CodecError(flutter::kBadVariantAccess);
+  return *list;
+}
+
+void WriteText(const PigeonInternalCodecSerializer& serializer, const std::string& text,
+               flutter::ByteStreamWriter* stream) {
+  stream->WriteByte(kStringType);
+  serializer.WriteSize(text.size(), stream);
+  stream->WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+void WriteOptionalText(const PigeonInternalCodecSerializer& serializer,
+                       const std::optional<std::string>& text, flutter::ByteStreamWriter* stream) {
+  if (text) {
+    WriteText(serializer, *text, stream);
+  } else {
+    stream->WriteByte(kNullType);
+  }
+}
+
+// 129 and the options' field list, in the order of ToFieldList().
+void WriteOptions(const PigeonInternalCodecSerializer& serializer,
+                  const CoreFirebaseOptions& options, flutter::ByteStreamWriter* stream) {
+  stream->WriteByte(kCoreFirebaseOptionsType);
+  stream->WriteByte(kListType);
+  serializer.WriteSize(kOptionsFieldCount, stream);
+  for (const std::string* field :
+       {&options.api_key, &options.app_id, &options.messaging_sender_id, &options.project_id}) {
+    WriteText(serializer, *field, stream);
+  }
+  for (const std::optional<std::string>* field :
+       {&options.option_4, &options.database_url, &options.storage_bucket, &options.option_7,
+        &options.tracking_id, &options.option_9, &options.option_10, &options.option_11,
+        &options.option_12, &options.option_13}) {
+    WriteOptionalText(serializer, *field, stream);
+  }
+}
+
+// 130 and the response's field list, in the order of ToFieldList().
+void WriteResponse(const PigeonInternalCodecSerializer& serializer,
+                   const CoreInitializeResponse& response, flutter::ByteStreamWriter* stream) {
+  stream->WriteByte(kCoreInitializeResponseType);
+  stream->WriteByte(kListType);
+  serializer.WriteSize(kResponseFieldCount, stream);
+  WriteText(serializer, response.name, stream);
+  WriteOptions(serializer, response.options, stream);
+  if (response.app_flag) {
+    stream->WriteByte(*response.app_flag ? kTrueType : kFalseType);
+  } else {
+    stream->WriteByte(kNullType);
+  }
+  stream->WriteByte(kMapType);
+  serializer.WriteSize(response.extras.size(), stream);
+  for (const auto& [key, value] : response.extras) {
+    serializer.WriteValue(key, stream);
+    serializer.WriteValue(value, stream);
+  }
 }
 
 auto Fields(const CoreFirebaseOptions& o) {
@@ -66,24 +190,11 @@ EncodableList CoreFirebaseOptions::ToFieldList() const {
 }
 
 CoreFirebaseOptions CoreFirebaseOptions::FromFieldList(const EncodableList& list) {
-  // The four required texts are all checked, last first, before any is taken.
-  for (size_t index : {3, 2, 1, 0}) {
-    flutter::GetAs<std::string>(At(list, index));
-  }
-  CoreFirebaseOptions options;
-  options.api_key = std::get<std::string>(list[0]);
-  options.app_id = std::get<std::string>(list[1]);
-  options.messaging_sender_id = std::get<std::string>(list[2]);
-  options.project_id = std::get<std::string>(list[3]);
-  std::optional<std::string>* optional_fields[] = {
-      &options.option_4,  &options.database_url, &options.storage_bucket, &options.option_7,
-      &options.tracking_id, &options.option_9,   &options.option_10,      &options.option_11,
-      &options.option_12, &options.option_13};
-  size_t index = 4;
-  for (std::optional<std::string>* field : optional_fields) {
-    *field = OptionalText(At(list, index++));
-  }
-  return options;
+  return OptionsFromList(list);
+}
+
+CoreFirebaseOptions CoreFirebaseOptions::FromFieldList(EncodableList&& list) {
+  return OptionsFromList(list);
 }
 
 bool operator==(const CoreFirebaseOptions& a, const CoreFirebaseOptions& b) {
@@ -105,17 +216,11 @@ EncodableList CoreInitializeResponse::ToFieldList() const {
 }
 
 CoreInitializeResponse CoreInitializeResponse::FromFieldList(const EncodableList& list) {
-  // The map and the options record are checked first, then the name, then the flag.
-  const EncodableMap& extras = flutter::GetAs<EncodableMap>(At(list, 3));
-  const CoreFirebaseOptions& options =
-      flutter::GetAs<CustomEncodableValue>(At(list, 1)).Get<CoreFirebaseOptions>();
-  CoreInitializeResponse response;
-  response.name = flutter::GetAs<std::string>(At(list, 0));
-  const EncodableValue& flag = At(list, 2);
-  if (!flag.IsNull()) response.app_flag = flutter::GetAs<bool>(flag);
-  response.options = options;
-  response.extras = extras;
-  return response;
+  return ResponseFromList(list);
+}
+
+CoreInitializeResponse CoreInitializeResponse::FromFieldList(EncodableList&& list) {
+  return ResponseFromList(list);
 }
 
 bool operator==(const CoreInitializeResponse& a, const CoreInitializeResponse& b) {
@@ -135,13 +240,11 @@ void PigeonInternalCodecSerializer::WriteValue(const EncodableValue& value,
                                                flutter::ByteStreamWriter* stream) const {
   if (const auto* custom = std::get_if<CustomEncodableValue>(&value)) {
     if (const auto* options = custom->TryGet<CoreFirebaseOptions>()) {
-      stream->WriteByte(kCoreFirebaseOptionsType);
-      WriteValue(EncodableValue(options->ToFieldList()), stream);
+      WriteOptions(*this, *options, stream);
       return;
     }
     if (const auto* response = custom->TryGet<CoreInitializeResponse>()) {
-      stream->WriteByte(kCoreInitializeResponseType);
-      WriteValue(EncodableValue(response->ToFieldList()), stream);
+      WriteResponse(*this, *response, stream);
       return;
     }
   }
@@ -154,14 +257,15 @@ EncodableValue PigeonInternalCodecSerializer::ReadValueOfType(
     case kCoreFirebaseOptionsType: {
       // ReadValue goes through this serializer again, so records nested in the
       // body are read too, and it counts the nesting.
+      // The body is given up to the record, which takes its texts.
       EncodableValue body = ReadValue(stream);
       return EncodableValue(
-          CustomEncodableValue(CoreFirebaseOptions::FromFieldList(flutter::GetAs<EncodableList>(body))));
+          CustomEncodableValue(CoreFirebaseOptions::FromFieldList(std::move(BodyList(body)))));
     }
     case kCoreInitializeResponseType: {
       EncodableValue body = ReadValue(stream);
-      return EncodableValue(CustomEncodableValue(
-          CoreInitializeResponse::FromFieldList(flutter::GetAs<EncodableList>(body))));
+      return EncodableValue(
+          CustomEncodableValue(CoreInitializeResponse::FromFieldList(std::move(BodyList(body)))));
     }
     default:
       return flutter::StandardCodecSerializer::ReadValueOfType(type, stream);

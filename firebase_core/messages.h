@@ -42,6 +42,8 @@ struct CoreFirebaseOptions {
   // variant access" when an element has the wrong kind, or "invalid vector
   // subscript" when the list is too short. Elements after the 14th are ignored.
   static CoreFirebaseOptions FromFieldList(const flutter::EncodableList& list);
+  // The same checks; the texts are moved out of list instead of copied.
+  static CoreFirebaseOptions FromFieldList(flutter::EncodableList&& list);
 
   friend bool operator==(const CoreFirebaseOptions& a, const CoreFirebaseOptions& b);
   friend bool operator<(const CoreFirebaseOptions& a, const CoreFirebaseOptions& b);
@@ -67,6 +69,9 @@ struct CoreInitializeResponse {
   // vector subscript" when the list is too short. Elements after the 4th are
   // ignored.
   static CoreInitializeResponse FromFieldList(const flutter::EncodableList& list);
+  // The same checks; the name, options and extras are moved out of list
+  // instead of copied.
+  static CoreInitializeResponse FromFieldList(flutter::EncodableList&& list);
 
   friend bool operator==(const CoreInitializeResponse& a, const CoreInitializeResponse& b);
   friend bool operator<(const CoreInitializeResponse& a, const CoreInitializeResponse& b);
@@ -117,7 +122,9 @@ class ErrorOr {
 
 // The standard serializer extended by the bridge's two records: a custom value
 // holding CoreFirebaseOptions is written as 129 and its field list, one holding
-// CoreInitializeResponse as 130 and its field list. Holds no state.
+// CoreInitializeResponse as 130 and its field list. The fields are written
+// straight from the record, giving the bytes that its ToFieldList() list gives
+// without building that list. Holds no state.
 class PigeonInternalCodecSerializer : public flutter::StandardCodecSerializer {
  public:
   PigeonInternalCodecSerializer() = default;

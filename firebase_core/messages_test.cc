@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,76 @@ TEST(BridgeCodec, FullRecordsRoundTrip) {
   EXPECT_EQ(*decoded, message);
   const auto& list = flutter::GetAs<EncodableList>(*decoded);
   EXPECT_EQ(flutter::GetAs<CustomEncodableValue>(list[2]).Get<CoreInitializeResponse>(), response);
+}
+
+// The bytes of a record as the value tree gives them, after prefix: its type
+// byte, then its field list written as a list value by the same serializer.
+template <typename Record>
+Bytes ThroughFieldList(const Bytes& prefix, uint8_t type, const Record& record) {
+  Bytes bytes = prefix;
+  bytes.push_back(type);
+  flutter::ByteBufferStreamWriter writer(&bytes);
+  PigeonInternalCodecSerializer::GetInstance().WriteValue(EncodableValue(record.ToFieldList()),
+                                                          &writer);
+  return bytes;
+}
+
+struct DirectCase {
+  const char* label;
+  EncodableValue value;
+  std::function<Bytes(const Bytes& prefix)> through_field_list;
+};
+
+DirectCase Direct(const char* label, const CoreFirebaseOptions& options) {
+  return {label, EncodableValue(CustomEncodableValue(options)),
+          [options](const Bytes& prefix) { return ThroughFieldList(prefix, 0x81, options); }};
+}
+
+DirectCase Direct(const char* label, const CoreInitializeResponse& response) {
+  return {label, EncodableValue(CustomEncodableValue(response)),
+          [response](const Bytes& prefix) { return ThroughFieldList(prefix, 0x82, response); }};
+}
+
+TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
+  CoreFirebaseOptions full{"k", "i", "s", "p", "4", "db", "sb", "7", "t", "9", "10", "11", "12", "13"};
+  CoreFirebaseOptions odd = SmallOptions();
+  odd.api_key = std::string("nul\0inside", 10);
+  odd.option_4 = "";
+  odd.option_13 = "last";
+  CoreFirebaseOptions long_texts = SmallOptions();
+  long_texts.api_key = std::string(300, 'k');
+  long_texts.database_url = std::string(70000, 'd');
+  auto response = [](std::optional<bool> flag, EncodableMap extras) {
+    CoreInitializeResponse r = ResponseFor("app", SmallOptions());
+    r.app_flag = flag;
+    r.extras = std::move(extras);
+    return r;
+  };
+  const DirectCase cases[] = {
+      Direct("options, small", SmallOptions()),
+      Direct("options, every field set", full),
+      Direct("options, NUL inside, empty and last optional texts", odd),
+      Direct("options, 3- and 5-byte sizes", long_texts),
+      Direct("response, flag absent", response(std::nullopt, {})),
+      Direct("response, flag true", response(true, {})),
+      Direct("response, flag false", response(false, {})),
+      Direct("response, every option and a long name", ResponseFor(std::string(260, 'n'), full)),
+      Direct("response, extras with a padded double, a typed list and records as values and key",
+             response(true, {{EncodableValue("d"), EncodableValue(1.5)},
+                             {EncodableValue(int32_t{2}), EncodableValue(std::vector<int64_t>{-1})},
+                             {EncodableValue("o"), EncodableValue(CustomEncodableValue(full))},
+                             {EncodableValue("r"),
+                              EncodableValue(CustomEncodableValue(response(false, {})))},
+                             {EncodableValue(CustomEncodableValue(SmallOptions())),
+                              EncodableValue("a record as a key")}})),
+  };
+  for (const DirectCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(Encode(c.value), c.through_field_list({}));
+    // Behind an odd number of bytes, where padding inside the record differs.
+    EXPECT_EQ(Encode(EncodableValue(EncodableList{EncodableValue("x"), c.value})),
+              c.through_field_list(Hex("0C 02 07 01 78")));
+  }
 }
 
 EncodableList OptionsList() { return SmallOptions().ToFieldList(); }

@@ -8,20 +8,9 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
 
-// A position in logical pixels (96 DPI).
-struct LogicalPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-};
-
-// A size in logical pixels (96 DPI).
-struct LogicalSize {
-  int32_t width = 0;
-  int32_t height = 0;
-};
+#include "window_policy.h"  // LogicalPoint, LogicalSize
 
 // Base class of the top-level window. Each object has at most one native
 // window at a time; the object outlives it. Subclasses override the three
@@ -67,7 +56,9 @@ class Win32Window {
   // The window procedure of the window class: binds the creating object at
   // WM_NCCREATE and hands every later message to that object's handler.
   // Messages for a window without an object get default processing; a
-  // WM_NCCREATE that is not the window's own creation is dropped.
+  // WM_NCCREATE that is not the window's own creation is dropped. The
+  // window's destruction is always completed (hook, quit message), also when
+  // the object's handler answers WM_DESTROY without the base handling.
   static LRESULT CALLBACK RouteWindowMessage(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam) noexcept;
 
@@ -89,6 +80,11 @@ class Win32Window {
   virtual void OnWindowDestroying();
 
  private:
+  // What the destruction of the native window does: forgets the window and
+  // its content, runs Dispose (and with it OnWindowDestroying) and posts the
+  // quit message when exit_on_close_ is set.
+  void HandleWindowDestroyed();
+
   bool exit_on_close_ = false;
   HWND hwnd_ = nullptr;
   HWND content_hwnd_ = nullptr;

@@ -7,6 +7,26 @@
 #include <cstdint>
 #include <optional>
 
+// A position in logical pixels (96 DPI).
+struct LogicalPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// A size in logical pixels (96 DPI).
+struct LogicalSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// A window's origin and outer size in physical pixels.
+struct PhysicalPlacement {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
 // The DPI at which one logical pixel is one physical pixel.
 inline constexpr uint32_t kDefaultDpi = 96;
 
@@ -18,10 +38,16 @@ double ScaleFactorForDpi(uint32_t dpi);
 // clamped to it.
 int32_t ScaleLogicalValue(int32_t value, double scale_factor);
 
-// The dark-title-bar decision from reading "AppsUseLightTheme": nothing to
-// change when the read did not succeed (read_status is not 0, for instance
-// when the value is missing or of another type); otherwise dark (true) for 0
-// and light (false) for any other value.
-std::optional<bool> DarkTitleBarForThemeSetting(long read_status, uint32_t apps_use_light_theme);
+// The origin and size scaled each on its own by ScaleLogicalValue.
+PhysicalPlacement ScalePlacement(const LogicalPoint& origin, const LogicalSize& size,
+                                 double scale_factor);
+
+// The dark-title-bar decision from reading "AppsUseLightTheme" (a REG_DWORD):
+// nothing to change when the read did not succeed (read_status is not 0, for
+// instance when the value is missing or of another type) or when the value
+// read is not exactly 4 bytes long (a damaged value counts as a missing one);
+// otherwise dark (true) for 0 and light (false) for any other value.
+std::optional<bool> DarkTitleBarForThemeSetting(long read_status, uint32_t value_size,
+                                                uint32_t apps_use_light_theme);
 
 #endif  // RUNNER_WINDOW_POLICY_H_

@@ -31,6 +31,10 @@ run_keldan(scenario_lines, args=(), files=None, timeout=60, env=None,
       passed through keldan_e2e_tool; "\\uXXXX" in it stands for one UTF-16
       code unit (for text Linux cannot carry, such as an unpaired surrogate).
       The scenario options are appended to it.
+    - launch_as: "no-console", "debugger" or "console-debugger" starts
+      keldan.exe through keldan_e2e_tool: without a parent console, without
+      one under the tool as its debugger, or under the tool as its debugger
+      with the tool's console as the parent console.
     - env: extra environment variables for Wine (merged into the defaults).
     Fails the test (AssertionError with the output so far) on timeout.
 
@@ -38,7 +42,8 @@ start_keldan(...) takes the same arguments, starts keldan.exe and returns a Run
 at once, for tests that look at the running window:
     run.find_window()          -> Window(visible, left, top, right, bottom) or None
     run.wait_for_window(visible=True, timeout=30) -> Window (fails on timeout)
-    run.post(message)          posts a window message (number) to the window
+    run.post(message, wparam=0, lparam=0)
+                               posts a window message (numbers) to the window
     run.touch(name)            creates a file in the run folder (for @wait-file)
     run.path(name)             Linux path of a file in the run folder
     run.windows_path(name)     Windows path of it
@@ -65,7 +70,9 @@ starts a fresh wineserver behind a Linux launcher command (for example setpriv,
 so that the server, which opens and creates every file, has fewer privileges);
 local_appdata_dir() (Linux path of the user's local application data
 folder in the prefix), registry_value(key, name, dword) (a context manager that
-sets a DWORD value and restores it afterwards), wine_path(linux_path).
+sets a DWORD value and restores it afterwards), registry_dword_bytes(key, name,
+data) (the same for a REG_DWORD value of any length, such as 0 or 2 bytes, or
+None for no value), wine_path(linux_path).
 
 The window of the host: WINDOW_CLASS and WINDOW_TITLE. Runs share one Wine
 prefix ($WINEPREFIX, else build/wineprefix-test) and one display ($DISPLAY, else
@@ -88,7 +95,9 @@ WINDOW_TITLE = "Keldan"
 
 # Window messages the tests post.
 WM_CLOSE = 0x0010
+WM_QUIT = 0x0012
 WM_FONTCHANGE = 0x001D
+WM_DPICHANGED = 0x02E0
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.environ.get("KELDAN_ROOT") or os.path.dirname(os.path.dirname(_HERE))
@@ -237,24 +246,62 @@ def _reg(arguments):
     return _run_wine(["reg"] + arguments, timeout=60)
 
 
-@contextlib.contextmanager
-def registry_value(key, name, dword):
-    """Sets a REG_DWORD value in the prefix for the block; restores it after."""
+def _registry_dword(key, name):
+    """The REG_DWORD value's number, or None when there is no such value."""
     code, out, _ = _reg(["query", key, "/v", name])
-    previous = None
     if code == 0:
         for line in out.splitlines():
             parts = line.split()
             if len(parts) == 3 and parts[0] == name and parts[1] == "REG_DWORD":
-                previous = int(parts[2], 16)
-    _reg(["add", key, "/v", name, "/t", "REG_DWORD", "/d", str(dword), "/f"])
+                return int(parts[2], 16)
+    return None
+
+
+def _set_registry_dword(key, name, dword):
+    if dword is None:
+        _reg(["delete", key, "/v", name, "/f"])
+    else:
+        _reg(["add", key, "/v", name, "/t", "REG_DWORD", "/d", str(dword), "/f"])
+
+
+@contextlib.contextmanager
+def registry_value(key, name, dword):
+    """Sets a REG_DWORD value in the prefix for the block; restores it after."""
+    previous = _registry_dword(key, name)
+    _set_registry_dword(key, name, dword)
     try:
         yield
     finally:
-        if previous is None:
-            _reg(["delete", key, "/v", name, "/f"])
-        else:
-            _reg(["add", key, "/v", name, "/t", "REG_DWORD", "/d", str(previous), "/f"])
+        _set_registry_dword(key, name, previous)
+
+
+@contextlib.contextmanager
+def registry_dword_bytes(key, name, data):
+    """Gives a value the type REG_DWORD and exactly the bytes `data` (of any
+    length; None removes the value) for the block; restores it after."""
+    previous = _registry_dword(key, name)
+    if data is None:
+        _set_registry_dword(key, name, None)
+    else:
+        # reg add writes 4 bytes always; an imported file can hold any length.
+        # Key paths in the file take the long root names.
+        root, _, path = key.partition("\\")
+        root = {"HKCU": "HKEY_CURRENT_USER", "HKLM": "HKEY_LOCAL_MACHINE"}.get(root, root)
+        with tempfile.NamedTemporaryFile("w", suffix=".reg", delete=False,
+                                         encoding="utf-16") as f:
+            f.write("Windows Registry Editor Version 5.00\r\n\r\n[%s\\%s]\r\n\"%s\"=hex(4):%s\r\n"
+                    % (root, path, name, ",".join("%02x" % b for b in data)))
+            reg_file = f.name
+        try:
+            code, _, err = _reg(["import", wine_path(reg_file)])
+        finally:
+            os.remove(reg_file)
+        if code != 0:
+            raise AssertionError("importing a registry value failed: %s" % err)
+    try:
+        yield
+    finally:
+        _set_registry_dword(key, name, previous)
 
 
 PROBE_CHANNEL = "keldan/probe"
@@ -296,7 +343,7 @@ class Run:
     """One running keldan.exe in its own copy of the bundle."""
 
     def __init__(self, scenario_lines, args=(), files=None, env=None, remove=(),
-                 app="scenario", command_line=None):
+                 app="scenario", command_line=None, launch_as=None):
         if not os.path.isfile(os.path.join(BUNDLE_DIR, "keldan.exe")):
             raise AssertionError("no bundle at %s: build the Windows build first" % BUNDLE_DIR)
         self.run_dir = tempfile.mkdtemp(prefix="keldan-e2e-")
@@ -325,11 +372,16 @@ class Run:
                 f.write(line.replace("{run_dir}", run_dir_windows) + "\n")
         options = ["--scenario=" + self.windows_path("scenario.txt"),
                    "--replies=" + self.windows_path("replies.txt")]
-        if command_line is None:
+        if command_line is None and launch_as is None:
             command = ["keldan.exe"] + list(args) + options
         else:
+            if command_line is None:
+                command_line = " ".join('"%s"' % a for a in args)
             tail = " ".join([command_line] + ['"%s"' % o for o in options])
-            command = [E2E_TOOL, "launch", "keldan.exe", tail]
+            if launch_as is None:
+                command = [E2E_TOOL, "launch", "keldan.exe", tail]
+            else:
+                command = [E2E_TOOL, "launch-as", launch_as, "keldan.exe", tail]
 
         _prepare()
         self._out = open(self.path("stdout.txt"), "w+b")
@@ -375,8 +427,9 @@ class Run:
         raise AssertionError("no %swindow %r appeared%s" % (
             "visible " if visible else "", WINDOW_TITLE, self._output_note()))
 
-    def post(self, message):
-        code, _, err = self._tool("post", WINDOW_CLASS, WINDOW_TITLE, str(message))
+    def post(self, message, wparam=0, lparam=0):
+        code, _, err = self._tool("post", WINDOW_CLASS, WINDOW_TITLE, str(message), str(wparam),
+                                  str(lparam))
         if code != 0:
             raise AssertionError("posting %#x failed: %s" % (message, err))
 

@@ -27,16 +27,50 @@ class OptionsFileTest(unittest.TestCase):
     def test_missing_options_are_completed_from_the_working_directory(self):
         completed = Options(api_key=EXAMPLE_API_KEY, app_id=EXAMPLE_APP_ID,
                             project_id=EXAMPLE_PROJECT_ID)
+        # A desktop file that fails must give none of its values: each one
+        # below names another project than the second file.
+        other = EXAMPLE.replace('"project_id": "keldan-demo"', '"project_id": "other"')
+        assert other != EXAMPLE
+        desktop = "google-services-desktop.json"
+        parse_failed = "ERROR: Failed to parse Firebase config: "
+        plain = {"google-services.json": EXAMPLE}
+        # (label, files, text of the desktop file's parse error or None when no
+        # error is logged)
         cases = [
-            ("desktop file", {"google-services-desktop.json": EXAMPLE}),
-            ("second file after a malformed first",
-             {"google-services-desktop.json": '{"project_info": {', "google-services.json": EXAMPLE}),
+            ("desktop file", {desktop: EXAMPLE}, None),
+            ("second file after a malformed first", {**plain, desktop: '{"project_info": {'}, ""),
+            ("duplicate declared key",
+             {**plain, desktop: other.replace('"project_id": "other"',
+                                              '"project_id": "other", "project_id": "other"')},
+             "field set more than once: project_id"),
+            ("invalid UTF-8 in a string",
+             {**plain, desktop: other.encode().replace(b'"other"', b'"other\xff"')},
+             "illegal UTF-8 sequence"),
+            ("doubled byte order mark",
+             {**plain, desktop: b"\xef\xbb\xbf\xef\xbb\xbf" + other.encode()},
+             "illegal character"),
+            ("folder named like the desktop file", {**plain, desktop + "/inside.json": other}, None),
+            # Schema statements are refused before they are acted on: the
+            # include names a schema that would be read and accepted.
+            ("include statement",
+             {**plain, "more.fbs": "table More { a:int; }",
+              desktop: 'include "more.fbs"; root_type firebase.fbs.GoogleServices; ' + other},
+             "expecting: { instead got: include"),
+            ("schema statement", {**plain, desktop: "table Extra { a:int; } " + other},
+             "expecting: { instead got: table"),
         ]
-        for label, files in cases:
+        for label, files, error in cases:
             with self.subTest(label):
                 result = run_keldan([initialize("completed")], files=files)
                 self.assertEqual(result.exit_code, 0, result.stderr)
                 self.assertEqual(decode(result.replies[0][1]), [Response("completed", completed)])
+                errors = [l for l in result.stdout.splitlines() if l.startswith("ERROR: ")]
+                if error is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertEqual(len(errors), 1, result.stdout)
+                    self.assertTrue(errors[0].startswith(parse_failed), errors[0])
+                    self.assertIn(error, errors[0])
 
     def test_given_options_are_kept_and_only_required_ones_are_taken(self):
         given = Options(app_id="given-id", messaging_sender_id="", database_url="db")

@@ -1,6 +1,7 @@
 """End-to-end tests of the core bridge: the six channels served by keldan.exe,
 driven by the scenario application."""
 
+import os
 import unittest
 
 from bridge_codec import (DATA_COLLECTION, DELETE, INITIALIZE_APP, INITIALIZE_CORE,
@@ -18,6 +19,21 @@ def line(channel, message):
 def options(key, **more):
     return Options(api_key=key, app_id="1:1:web:1", messaging_sender_id="10",
                    project_id="proj", **more)
+
+
+def wine_quoted(text):
+    """A string as Wine's debug channels show it: quoted, with escapes."""
+    named = {"\n": "\\n", "\r": "\\r", "\t": "\\t", '"': '\\"', "\\": "\\\\"}
+    shown = ""
+    for byte in text.encode("utf-8"):
+        c = chr(byte)
+        if c in named:
+            shown += named[c]
+        elif 0x20 <= byte <= 0x7e:
+            shown += c
+        else:
+            shown += "\\x%02x" % byte
+    return '"%s"' % shown
 
 
 class BridgeTest(unittest.TestCase):
@@ -84,6 +100,37 @@ class BridgeTest(unittest.TestCase):
         self.assertIn("Unable to decode message on channel " + INITIALIZE_APP, result.stderr)
         code, message, details = decode(replies[-1])
         self.assertEqual((code, details), ("no-options-resource", None))
+
+    def test_log_lines_show_names_escaped_and_cut_at_510_characters(self):
+        # A second initializeApp of a name logs "App %s already created, ...".
+        already = " already created, options will not be applied."
+        long_name = "n" * 600
+        # (name, the log line it gives on standard output)
+        cases = [
+            ("x\nINFO: forged\r\x1b[2K\x07",
+             "ERROR: App x\\nINFO: forged\\r\\x1b[2K\\x07" + already),
+            ("tab\tand caf\u00e9", "ERROR: App tab\\tand caf\u00e9" + already),
+            (long_name, "ERROR: " + ("App " + long_name + already)[:510]),
+        ]
+        requests = [line(INITIALIZE_APP, encode([name, options("k")]))
+                    for name, _ in cases for _ in range(2)]
+        result = run_keldan(requests, env={"WINEDEBUG": "-all,warn+debugstr"})
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        self.assertEqual(len(result.replies), len(requests))
+        # Read as bytes: only the line end's own carriage return is taken off, so
+        # that one coming from a name would show.
+        with open(os.path.join(result.run_dir, "stdout.txt"), "rb") as f:
+            lines = [l[:-1] if l.endswith("\r") else l
+                     for l in f.read().decode("utf-8").split("\n")]
+        # Wine shows each debugger output string on standard error, quoted.
+        debugger = [l.split(":OutputDebugStringA ", 1)[1] for l in result.stderr.splitlines()
+                    if ":OutputDebugStringA " in l]
+        for name, expected in cases:
+            with self.subTest(name=name[:20]):
+                self.assertIn(expected, lines)
+                if len(expected) < 200:  # Wine shortens longer strings
+                    self.assertIn(wine_quoted(expected), debugger)
+        self.assertEqual([l for l in lines if l.startswith("INFO: forged")], [])
 
     def test_app_missing_required_options_is_not_created(self):
         result = run_keldan([

@@ -1,20 +1,25 @@
 """Faults around the heartbeat store, each run through keldan.exe: a read-only
-store folder, a store file held open by another process, two processes creating
-the same app at once, and keldan.exe killed while it writes its store files.
+store folder and a read-only store file, a store file held open by another
+process, a store name as long as a file name may be, a full disk, two processes
+creating the same app at once, and keldan.exe killed while it writes its store
+files.
 
 Every case seeds store files with earlier days through keldan_store_tool (the
 store's own encoder), lets keldan.exe create the apps, and reads the files back
 with the store's verifier. After each fault every store file must be valid and
-hold every seeded day: either untouched or with today appended once.
+hold every seeded day: either untouched or with today appended once. Wherever a
+plain write of the file would store today, the store does too.
 """
 
 import contextlib
 import datetime
+import getpass
 import os
 import random
 import re
 import shutil
 import stat
+import subprocess
 import sys
 import tempfile
 import time
@@ -35,6 +40,10 @@ OPTIONS = Options(api_key="k", app_id="i", project_id="p")
 
 # Characters that the store name loses in the file name.
 _DROPPED = re.compile(r'[/\\?%*:|"<>.,;=]')
+
+# A temporary file that a save writes beside the store before renaming it:
+# "heartbeats.<hash of the store path>.<process id>.<process start time>.<thread id>.tmp".
+TEMPORARY = re.compile(r"^heartbeats\.[0-9a-f]{8}\.[0-9a-f]+\.[0-9a-f]+\.[0-9a-f]+\.tmp$")
 
 
 def today():
@@ -86,13 +95,21 @@ def updated():
     return valid_line(today(), SEED_DAYS + [today()])
 
 
-def remove_stores(prefix):
-    """Removes the store files (and leftover temporary files) of a test's apps."""
+def temporary_files():
+    """The temporary files in the store folder."""
+    if not os.path.isdir(store_dir()):
+        return []
+    return sorted(name for name in os.listdir(store_dir()) if name.startswith("heartbeats."))
+
+
+def remove_stores(prefix, temporary=True):
+    """Removes the store files of a test's apps and, unless temporary is false,
+    every leftover temporary file."""
     folder = store_dir()
     if not os.path.isdir(folder):
         return
     for name in os.listdir(folder):
-        if name.startswith("heartbeats-" + prefix):
+        if name.startswith("heartbeats-" + prefix) or (temporary and TEMPORARY.match(name)):
             os.remove(os.path.join(folder, name))
 
 
@@ -112,6 +129,12 @@ def unprivileged_file_access():
         yield
     finally:
         restart_wineserver()
+
+
+def windows_store_path(app_name):
+    """The store file's path as the store's messages show it."""
+    return "C:\\users\\%s\\AppData\\Local/firebase-heartbeat/heartbeats-%s" % (
+        getpass.getuser(), _DROPPED.sub("", app_name))
 
 
 def note(text):
@@ -135,11 +158,19 @@ class StoreFaultCase(unittest.TestCase):
         self.assertEqual([decode(data) for _, data in result.replies],
                          [[Response(name, OPTIONS)] for name in names], result.stderr)
 
+    def assertErrors(self, result, errors):
+        """The run's error lines are exactly errors (texts after "ERROR: ")."""
+        lines = [line[len("ERROR: "):] for line in result.stdout.splitlines()
+                 if line.startswith("ERROR: ")]
+        self.assertEqual(lines, errors, result.stdout)
 
-class ReadOnlyFolderTest(StoreFaultCase):
+
+class ReadOnlyTest(StoreFaultCase):
     PREFIX = "faultsro"
 
-    def test_read_only_folder_loses_nothing_and_recovers(self):
+    def test_read_only_folder_stores_today_where_the_file_is_writable(self):
+        # A plain write of the seeded file works in a read-only folder, so the
+        # store writes it in place when no temporary file can be made there.
         seeded, fresh = "faults.ro.seeded", "faults.ro.fresh"
         seed(store_path(seeded))
         scenario = [initialize(seeded), initialize(fresh), "@wait 1000"]
@@ -151,16 +182,35 @@ class ReadOnlyFolderTest(StoreFaultCase):
         finally:
             os.chmod(store_dir(), folder_mode)
         self.assertCreated(result, [seeded, fresh])
-        self.assertEqual(dump([store_path(seeded), store_path(fresh)]), [SEEDED, "missing"])
-        self.assertIn("heartbeats-faultsroseeded' for writing.", result.stdout)
-        self.assertIn("Unable to open '", result.stdout)
-        self.assertIn("heartbeats-faultsrofresh'.", result.stdout)
+        self.assertEqual(dump([store_path(seeded), store_path(fresh)]), [updated(), "missing"])
+        self.assertErrors(result, ["Unable to open '%s'." % windows_store_path(fresh),
+                                   "Unable to open '%s' for reading." % windows_store_path(fresh)])
+        self.assertEqual(temporary_files(), [])
 
-        # Writable again: the next run stores today in both.
+        # Writable again: the next run stores today in the new one too.
         result = run_keldan(scenario)
         self.assertCreated(result, [seeded, fresh])
         self.assertEqual(dump([store_path(seeded), store_path(fresh)]),
                          [updated(), valid_line(today(), [today()])])
+
+    def test_read_only_store_keeps_content_and_attributes(self):
+        name = "faults.ro.file"
+        path = store_path(name)
+        seed(path)
+        with open(path, "rb") as f:
+            before = f.read()
+        os.chmod(path, 0o444)
+        self.addCleanup(os.chmod, path, 0o644)
+        with unprivileged_file_access():
+            result = run_keldan([initialize(name), "@wait 1000"])
+        self.assertCreated(result, [name])
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o444)
+        # The program's first open, for appending, is refused too.
+        self.assertErrors(result, ["Unable to open '%s'." % windows_store_path(name),
+                                   "Unable to open '%s' for writing." % windows_store_path(name)])
+        self.assertEqual(temporary_files(), [])
 
 
 class HeldOpenTest(StoreFaultCase):
@@ -186,9 +236,12 @@ class HeldOpenTest(StoreFaultCase):
         raise AssertionError("keldan_store_tool did not hold %s" % path)
 
     def test_store_held_open_by_another_process_loses_nothing(self):
+        # A reader that lets others write does not keep today out (the store
+        # writes in place when the rename is refused); one that shares
+        # nothing stops a plain read and write too, and the store says so.
         work = tempfile.mkdtemp(prefix="keldan-hold-")
         self.addCleanup(shutil.rmtree, work, True)
-        for share in ["none", "rw", "rwd"]:
+        for share, stored in [("none", False), ("rw", True), ("rwd", True)]:
             with self.subTest(share=share):
                 name = "faults.held." + share
                 path = store_path(name)
@@ -201,17 +254,85 @@ class HeldOpenTest(StoreFaultCase):
                     open(release, "w").close()
                     self.assertEqual(holder.wait(timeout=60), 0)
                 self.assertCreated(result, [name])
-                [line] = dump([path])
-                self.assertIn(line, [SEEDED, updated()])
-                if line == SEEDED:
-                    self.assertRegex(result.stdout, "ERROR: .*heartbeats-faultsheld%s" % share)
-                note("held open with sharing %s: today %s" % (
-                    share, "stored" if line != SEEDED else "not stored, failure logged"))
+                self.assertEqual(dump([path]), [updated() if stored else SEEDED])
+                self.assertErrors(result, [] if stored else [
+                    "Unable to open '%s'." % windows_store_path(name),
+                    "Unable to open '%s' for reading." % windows_store_path(name)])
+                self.assertEqual(temporary_files(), [])
 
-                # Released: the next run stores today.
+                # Released: the next run stores today (or finds it stored).
                 result = run_keldan([initialize(name), "@wait 1000"])
                 self.assertCreated(result, [name])
                 self.assertEqual(dump([path]), [updated()])
+                self.assertErrors(result, [])
+
+
+class LongNameTest(StoreFaultCase):
+    PREFIX = "faultslong"
+
+    def test_store_name_as_long_as_a_file_name_may_be_gets_its_day(self):
+        # "heartbeats-" and 244 characters: the longest name a file may have.
+        name = "faults.long." + "x" * (255 - len("heartbeats-faultslong"))
+        path = store_path(name)
+        self.assertEqual(len(os.path.basename(path)), 255)
+        seed(path)
+        result = run_keldan([initialize(name), "@wait 1000"])
+        self.assertCreated(result, [name])
+        self.assertErrors(result, [])
+        self.assertEqual(dump([path]), [updated()])
+        self.assertEqual(temporary_files(), [])
+
+
+class FullDiskTest(StoreFaultCase):
+    PREFIX = "faultsfull"
+
+    def mount_small_file_system(self):
+        """Mounts a 16 KiB file system over the store folder for the test."""
+        os.makedirs(store_dir(), exist_ok=True)
+        try:
+            mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs",
+                                      store_dir()], capture_output=True, text=True, timeout=60)
+        except OSError as error:
+            self.skipTest("cannot mount a small file system over the store folder: %s" % error)
+        if mounted.returncode != 0:
+            self.skipTest("cannot mount a small file system over the store folder (it needs "
+                          "root and mount rights): %s" % mounted.stderr.strip())
+        self.addCleanup(subprocess.run, ["umount", store_dir()], timeout=60)
+
+    def test_full_disk_keeps_the_old_file_and_says_so(self):
+        self.mount_small_file_system()
+        name = "faults.full"
+        path = store_path(name)
+        seed(path)
+        with open(path, "rb") as f:
+            before = f.read()
+        filler = os.path.join(store_dir(), "filler")
+        # Unbuffered, so that the write that finds the disk full is the one
+        # that fails.
+        with open(filler, "wb", buffering=0) as f:
+            try:
+                while True:
+                    f.write(b"\0" * 4096)
+            except OSError:
+                pass
+        result = run_keldan([initialize(name), "@wait 1000"])
+        self.assertCreated(result, [name])
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), before)
+        lines = [line for line in result.stdout.splitlines() if line.startswith("ERROR: ")]
+        self.assertEqual(len(lines), 1, result.stdout)
+        self.assertRegex(lines[0], r"^ERROR: Unable to write '%s' \(error code: \d+\); "
+                         r"the file keeps its old content\.$" % re.escape(
+                             windows_store_path(name)))
+        self.assertEqual(sorted(os.listdir(store_dir())),
+                         sorted(["filler", os.path.basename(path)]))
+
+        # Room again: the next run stores today.
+        os.remove(filler)
+        result = run_keldan([initialize(name), "@wait 1000"])
+        self.assertCreated(result, [name])
+        self.assertErrors(result, [])
+        self.assertEqual(dump([path]), [updated()])
 
 
 class ConcurrentCreationTest(StoreFaultCase):
@@ -219,9 +340,9 @@ class ConcurrentCreationTest(StoreFaultCase):
     ROUNDS = 20
 
     def test_two_processes_creating_the_same_app_store_today_once(self):
+        # Merely concurrent writers: one valid record, and no error.
         name = "faults.pair"
         path = store_path(name)
-        logged_failures = 0
         for round_number in range(self.ROUNDS):
             with self.subTest(round=round_number):
                 seed(path)
@@ -229,10 +350,9 @@ class ConcurrentCreationTest(StoreFaultCase):
                 results = [run.wait() for run in runs]
                 for result in results:
                     self.assertCreated(result, [name])
-                    logged_failures += "ERROR: " in result.stdout
+                    self.assertErrors(result, [])
                 self.assertEqual(dump([path]), [updated()])
-        note("processes whose save failed and was logged: %d of %d" % (
-            logged_failures, 2 * self.ROUNDS))
+                self.assertEqual(temporary_files(), [])
 
 
 class KilledWhileWritingTest(StoreFaultCase):
@@ -252,7 +372,9 @@ class KilledWhileWritingTest(StoreFaultCase):
         self.scenario = [initialize(name) for name in self.APPS] + ["@wait 3000"]
 
     def reseed(self):
-        remove_stores(self.PREFIX)
+        # Leftover temporary files stay: later saves of their stores must
+        # remove them.
+        remove_stores(self.PREFIX, temporary=False)
         for path in self.paths:
             with open(path, "wb") as f:
                 f.write(self.seed_bytes)
@@ -286,14 +408,15 @@ class KilledWhileWritingTest(StoreFaultCase):
             run.wait()
 
     def count_temporary_files(self):
-        """Checks that only the apps' store files and temporary files written
-        beside them are there (a temporary name holds a ".", which no store
-        name keeps); gives how many temporary files there are."""
+        """Checks that only the apps' store files and temporary files are
+        there; gives how many temporary files there are."""
         stores = {os.path.basename(path) for path in self.paths}
         temporary = 0
         for entry in os.listdir(store_dir()):
-            if entry.startswith("heartbeats-" + self.PREFIX) and entry not in stores:
-                self.assertRegex(entry, r"^heartbeats-faultskill\d\d\.tmp-[0-9a-f]+-[0-9a-f]+$")
+            if entry.startswith("heartbeats-"):
+                self.assertIn(entry, stores)
+            else:
+                self.assertRegex(entry, TEMPORARY)
                 temporary += 1
         return temporary
 
@@ -311,7 +434,7 @@ class KilledWhileWritingTest(StoreFaultCase):
             first, last, low, high, self.RANDOM_SEED))
         moments = random.Random(self.RANDOM_SEED)
         outcomes = {"none": 0, "some": 0, "all": 0}
-        left_temporary = 0
+        most_temporary = 0
         for round_number in range(self.ROUNDS):
             delay = moments.uniform(low, high)
             with self.subTest(round=round_number, delay=delay):
@@ -327,18 +450,21 @@ class KilledWhileWritingTest(StoreFaultCase):
                 for app, path, content in zip(self.APPS, self.paths, contents):
                     if content not in (self.seed_bytes, updated_bytes):
                         self.fail("%s: %s" % (app, dump([path])[0]))
-                left_temporary += self.count_temporary_files()
+                most_temporary = max(most_temporary, self.count_temporary_files())
                 stored = contents.count(updated_bytes)
                 outcomes["none" if stored == 0 else "all" if stored == len(contents)
                          else "some"] += 1
         note("killed runs that had stored today in no / some / all stores: %d / %d / %d; "
-             "temporary files left: %d" % (outcomes["none"], outcomes["some"], outcomes["all"],
-                                           left_temporary))
+             "most temporary files left at once: %d" % (
+                 outcomes["none"], outcomes["some"], outcomes["all"], most_temporary))
 
-        # The files left by the last killed run take today in the next run.
+        # The files left by the last killed run take today in the next run,
+        # which also removes the temporary files that killed runs left.
         result = run_keldan(self.scenario[:-1] + ["@wait 1000"])
         self.assertCreated(result, self.APPS)
+        self.assertErrors(result, [])
         self.assertEqual(dump(self.paths), [updated()] * len(self.paths))
+        self.assertEqual(self.count_temporary_files(), 0)
 
 
 if __name__ == "__main__":

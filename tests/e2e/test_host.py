@@ -4,10 +4,18 @@ arguments, start failures and close."""
 import time
 import unittest
 
-from keldan_e2e import (WM_CLOSE, probe_answers, probe_line, registry_value, run_keldan,
-                        start_keldan)
+from keldan_e2e import (WM_CLOSE, WM_DPICHANGED, WM_QUIT, probe_answers, probe_line,
+                        registry_dword_bytes, registry_value, run_keldan, start_keldan)
 
 DPI_KEY = r"HKCU\Control Panel\Desktop"
+THEME_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
+THEME_VALUE = "AppsUseLightTheme"
+WM_DESTROY = 0x0002
+WM_ACTIVATE = 0x0006
+WM_SYSCOLORCHANGE = 0x0015
+WM_SETTINGCHANGE = 0x001A
+WM_THEMECHANGED = 0x031A
+WM_DWMCOLORIZATIONCOLORCHANGED = 0x0320
 FAILURE_TEXT = "Failed to create view controller."
 WM_FONTCHANGE = 0x001D
 
@@ -37,6 +45,8 @@ class WindowTest(unittest.TestCase):
             (96, "10 10 1290 810"),
             (120, "12 12 1612 1012"),
             (144, "15 15 1935 1215"),
+            # 17.5 truncates to 17 (rounding would give 18).
+            (168, "17 17 2257 1417"),
         ]
         for dpi, rect in cases:
             with self.subTest(dpi=dpi), registry_value(DPI_KEY, "LogPixels", dpi):
@@ -78,6 +88,44 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(result.errors, [])
 
 
+class ThemeTest(unittest.TestCase):
+
+    def test_title_bar_follows_a_4_byte_apps_use_light_theme_value_only(self):
+        # "dark-mode" lists the dark-title-bar values the host set: "1" dark,
+        # "0" light, nothing when it left the window alone.
+        cases = [
+            ("4-byte 0 is dark", b"\x00\x00\x00\x00", "1"),
+            ("4-byte 1 is light", b"\x01\x00\x00\x00", "0"),
+            ("2-byte value counts as missing", b"\x00\x00", ""),
+            ("zero-length value counts as missing", b"", ""),
+            ("no value changes nothing", None, ""),
+        ]
+        for label, data, expected in cases:
+            with self.subTest(label), registry_dword_bytes(THEME_KEY, THEME_VALUE, data):
+                result, answers = run_probes(["dark-mode"])
+                self.assertEqual(result.exit_code, 0, result.stderr)
+                self.assertEqual(answers, [expected])
+
+    def test_theme_is_read_at_creation_and_again_only_on_colorization_change(self):
+        others = [WM_SETTINGCHANGE, WM_THEMECHANGED, WM_SYSCOLORCHANGE, WM_ACTIVATE]
+        commands = (["dark-mode"] + ["send %d 1 0" % message for message in others] +
+                    ["dark-mode", "send %d 0 0" % WM_DWMCOLORIZATIONCOLORCHANGED, "dark-mode"])
+        lines = [probe_line(commands[0]), "@wait-file {run_dir}\\go"] + [
+            probe_line(command) for command in commands[1:]]
+        with registry_value(THEME_KEY, THEME_VALUE, 0):
+            run = start_keldan(lines)
+            run.wait_for_window(visible=True)
+            # Dark from the start; the user then switches to the light theme.
+            with registry_value(THEME_KEY, THEME_VALUE, 1):
+                run.touch("go")
+                result = run.wait()
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        answers = probe_answers(result)
+        self.assertEqual(len(answers), len(commands))
+        dark_modes = [answers[i] for i, command in enumerate(commands) if command == "dark-mode"]
+        self.assertEqual(dark_modes, ["1", "1", "1,0"])
+
+
 class PluginsTest(unittest.TestCase):
 
     def test_six_plugins_are_registered_once_in_table_order(self):
@@ -112,6 +160,38 @@ class MessageRoutingTest(unittest.TestCase):
                 self.assertEqual(answers, expected)
 
 
+class ForeignMessagesTest(unittest.TestCase):
+
+    def test_foreign_messages_neither_crash_nor_keep_the_process_alive(self):
+        # Any program on the desktop can post to the window.
+        cases = [
+            # The system only ever sends WM_DPICHANGED; a posted one carries a
+            # pointer into another process, or none at all.
+            ("posted WM_DPICHANGED with a junk pointer, then WM_CLOSE", [],
+             [(WM_DPICHANGED, 0x00A800A8, 0x1234), (WM_CLOSE, 0, 0)]),
+            ("WM_QUIT carrying 42 ends the process with 0", [], [(WM_QUIT, 42, 0)]),
+            # The engine (or a plugin's window hook through it) answers
+            # WM_DESTROY: the window still releases the engine and ends the loop.
+            ("WM_DESTROY answered by the engine, then WM_CLOSE",
+             [probe_line("answer %d 0" % WM_DESTROY)], [(WM_CLOSE, 0, 0)]),
+        ]
+        for label, prefix, posts in cases:
+            with self.subTest(label):
+                run = start_keldan(prefix + ["@keep-open"])
+                run.wait_for_window(visible=True)
+                for message, wparam, lparam in posts:
+                    run.post(message, wparam, lparam)
+                result = run.wait(timeout=30)
+                self.assertEqual(result.exit_code, 0, result.stderr)
+                self.assertEqual(result.errors, [])
+
+    def test_wm_destroy_answered_by_the_engine_still_ends_the_process(self):
+        # Closed by the application at the end of its scenario.
+        result, answers = run_probes(["answer %d 0" % WM_DESTROY, "visible"], timeout=30)
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        self.assertEqual(answers, ["ok", "1"])
+
+
 class ArgumentsTest(unittest.TestCase):
 
     def test_arguments_reach_the_application_in_order_as_utf8(self):
@@ -131,6 +211,27 @@ class ArgumentsTest(unittest.TestCase):
                 self.assertEqual(result.arguments[:-2], expected)
                 self.assertTrue(result.arguments[-2].startswith(b"--scenario="))
                 self.assertTrue(result.arguments[-1].startswith(b"--replies="))
+
+
+class ConsoleTest(unittest.TestCase):
+
+    def test_own_console_only_under_a_debugger_without_a_parent_console(self):
+        # "console" answers how many processes share the console (0: none)
+        # and whether the C standard streams write to a console.
+        cases = [
+            ("no parent console, no debugger: no console", "no-console",
+             "processes=0 stdout=other stderr=other"),
+            ("no parent console, under a debugger: a console of its own that "
+             "standard output and error write to", "debugger",
+             "processes=1 stdout=console stderr=console"),
+            ("parent console, under a debugger: the parent's, streams as they were",
+             "console-debugger", "processes=2 stdout=other stderr=other"),
+        ]
+        for label, launch_as, expected in cases:
+            with self.subTest(label):
+                result, answers = run_probes(["console"], launch_as=launch_as)
+                self.assertEqual(result.exit_code, 0, result.stderr)
+                self.assertEqual(answers, [expected])
 
 
 class StartFailureTest(unittest.TestCase):

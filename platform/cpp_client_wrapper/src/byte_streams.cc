@@ -30,6 +30,11 @@ void ByteBufferStreamReader::ReadAlignment(uint8_t alignment) {
   offset_ += padding;
 }
 
+void ByteCountingStreamWriter::WriteAlignment(uint8_t alignment) {
+  if (alignment < 2) return;
+  size_ += (alignment - size_ % alignment) % alignment;
+}
+
 void ByteBufferStreamWriter::WriteBytes(const uint8_t* bytes, size_t length) {
   if (length == 0) return;
   buffer_->insert(buffer_->end(), bytes, bytes + length);

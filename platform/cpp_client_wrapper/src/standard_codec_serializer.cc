@@ -59,11 +59,21 @@ void WriteTypedList(const StandardCodecSerializer& serializer, const std::vector
   stream->WriteBytes(reinterpret_cast<const uint8_t*>(list.data()), list.size() * sizeof(T));
 }
 
+// The remaining bytes that no pending value of an enclosing list or map has a
+// claim on. Every size is checked against it before anything is allocated for
+// it, so that what one decode holds at once stays within a constant times the
+// message size, even when the message turns out to be damaged.
+size_t FreeBytes(const ByteStreamReader* stream) {
+  size_t remaining = stream->BytesRemaining();
+  size_t pending = stream->pending_values();
+  return remaining > pending ? remaining - pending : 0;
+}
+
 template <typename T>
 std::vector<T> ReadTypedList(const StandardCodecSerializer& serializer, ByteStreamReader* stream) {
   size_t count = serializer.ReadSize(stream);
   if (sizeof(T) > 1) stream->ReadAlignment(sizeof(T));
-  if (count > stream->BytesRemaining() / sizeof(T)) throw CodecError(kSizeTooLarge);
+  if (count > FreeBytes(stream) / sizeof(T)) throw CodecError(kSizeTooLarge);
   std::vector<T> list(count);
   stream->ReadBytes(reinterpret_cast<uint8_t*>(list.data()), count * sizeof(T));
   return list;
@@ -71,11 +81,33 @@ std::vector<T> ReadTypedList(const StandardCodecSerializer& serializer, ByteStre
 
 std::string ReadText(const StandardCodecSerializer& serializer, ByteStreamReader* stream) {
   size_t length = serializer.ReadSize(stream);
-  if (length > stream->BytesRemaining()) throw CodecError(kSizeTooLarge);
+  if (length > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
   std::string text(length, '\0');
   stream->ReadBytes(reinterpret_cast<uint8_t*>(text.data()), length);
   return text;
 }
+
+// Marks the values that a list or map still owes as pending on the stream for
+// as long as it lives; Next() takes the one about to be read off the count.
+class PendingValues {
+ public:
+  PendingValues(ByteStreamReader* stream, size_t count) : stream_(stream), left_(count) {
+    stream_->set_pending_values(stream_->pending_values() + count);
+  }
+  ~PendingValues() { stream_->set_pending_values(stream_->pending_values() - left_); }
+
+  void Next() {
+    --left_;
+    stream_->set_pending_values(stream_->pending_values() - 1);
+  }
+
+  PendingValues(const PendingValues&) = delete;
+  PendingValues& operator=(const PendingValues&) = delete;
+
+ private:
+  ByteStreamReader* stream_;
+  size_t left_;
+};
 
 // Counts one more level of nesting on the stream for as long as it lives.
 class NestingLevel {
@@ -154,9 +186,11 @@ void StandardCodecSerializer::WriteValue(const EncodableValue& value,
       WriteValue(entry, stream);
     }
   } else if (std::holds_alternative<CustomEncodableValue>(value)) {
-    std::cerr << "Unhandled custom type in StandardCodecSerializer::WriteValue. "
-                 "Custom types require codec extensions."
-              << std::endl;
+    if (!stream->measuring()) {
+      std::cerr << "Unhandled custom type in StandardCodecSerializer::WriteValue. "
+                   "Custom types require codec extensions."
+                << std::endl;
+    }
     stream->WriteByte(kNull);
   } else {
     stream->WriteByte(kNull);
@@ -195,19 +229,26 @@ EncodableValue StandardCodecSerializer::ReadValueOfType(uint8_t type,
     case kList: {
       size_t count = ReadSize(stream);
       // Every element takes at least its type byte.
-      if (count > stream->BytesRemaining()) throw CodecError(kSizeTooLarge);
+      if (count > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
+      PendingValues pending(stream, count);
       EncodableList list;
       list.reserve(count);
-      for (size_t i = 0; i < count; ++i) list.push_back(ReadValue(stream));
+      for (size_t i = 0; i < count; ++i) {
+        pending.Next();
+        list.push_back(ReadValue(stream));
+      }
       return EncodableValue(std::move(list));
     }
     case kMap: {
       size_t count = ReadSize(stream);
       // Every entry takes at least two type bytes.
-      if (count > stream->BytesRemaining() / 2) throw CodecError(kSizeTooLarge);
+      if (count > FreeBytes(stream) / 2) throw CodecError(kSizeTooLarge);
+      PendingValues pending(stream, 2 * count);
       EncodableMap map;
       for (size_t i = 0; i < count; ++i) {
+        pending.Next();
         EncodableValue key = ReadValue(stream);
+        pending.Next();
         // A repeated key keeps its last value.
         map.insert_or_assign(std::move(key), ReadValue(stream));
       }

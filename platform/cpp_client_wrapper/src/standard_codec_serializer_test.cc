@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -135,6 +136,10 @@ TEST(StandardCodec, RoundTripsKeepEveryValueExactly) {
       EncodableValue(EncodableList(300, EncodableValue(false))),
   };
   for (const EncodableValue& value : values) {
+    // The buffer is allocated once, at the message's size.
+    auto bytes = Codec().EncodeMessage(value);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->capacity(), bytes->size());
     auto decoded = Codec().DecodeMessage(Encode(value));
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(*decoded, value);
@@ -145,6 +150,42 @@ TEST(StandardCodec, ReaderSkipsPaddingWhateverItHolds) {
   auto decoded = Codec().DecodeMessage(Hex("06 AA BB CC DD EE FF 11 00 00 00 00 00 00 F8 3F"));
   ASSERT_NE(decoded, nullptr);
   EXPECT_EQ(*decoded, EncodableValue(1.5));
+}
+
+// The reader's own bounds, checked where the memory beyond the message holds
+// readable bytes: a reader that went past its end would read them without any
+// sanitizer noticing, so only these assertions catch it.
+TEST(ByteBufferStreamReader, ReadsPastTheEndThrowAndLeaveTheStreamWhereItWas) {
+  struct ReadCase {
+    const char* label;
+    size_t size;      // the message's size; the memory behind it is 16 bytes
+    size_t consumed;  // bytes read before the read under test
+    std::function<void(ByteBufferStreamReader*)> read;
+  } cases[] = {
+      {"padding to 8 one byte short", 7, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
+      {"padding to 8 runs far past the end", 3, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
+      {"padding to 4 runs past the end", 2, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(4); }},
+      {"padding to 8 from the very end", 5, 5, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
+      {"bytes one short of the end", 6, 2, [](ByteBufferStreamReader* r) {
+         uint8_t buffer[5];
+         r->ReadBytes(buffer, sizeof buffer);
+       }},
+      {"byte at the end", 4, 4, [](ByteBufferStreamReader* r) { r->ReadByte(); }},
+  };
+  uint8_t memory[16] = {};
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ByteBufferStreamReader reader(memory, c.size);
+    for (size_t i = 0; i < c.consumed; ++i) reader.ReadByte();
+    EXPECT_THROW(c.read(&reader), CodecError);
+    EXPECT_EQ(reader.offset(), c.consumed);
+    EXPECT_EQ(reader.BytesRemaining(), c.size - c.consumed);
+  }
+  // Padding that ends exactly at the end is skipped.
+  ByteBufferStreamReader reader(memory, 8);
+  reader.ReadByte();
+  reader.ReadAlignment(8);
+  EXPECT_EQ(reader.BytesRemaining(), 0u);
 }
 
 TEST(StandardCodec, LegacyLargeIntegerReadsAsText) {

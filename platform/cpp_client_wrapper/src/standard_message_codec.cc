@@ -35,7 +35,12 @@ std::unique_ptr<EncodableValue> StandardMessageCodec::DecodeMessageInternal(
 std::unique_ptr<std::vector<uint8_t>> StandardMessageCodec::EncodeMessageInternal(
     const EncodableValue& message) const {
   try {
+    // Measured first, so that the buffer is allocated once at its size rather
+    // than copied and grown while the message is written.
+    ByteCountingStreamWriter measure;
+    serializer_->WriteValue(message, &measure);
     auto bytes = std::make_unique<std::vector<uint8_t>>();
+    bytes->reserve(measure.size());
     ByteBufferStreamWriter stream(bytes.get());
     serializer_->WriteValue(message, &stream);
     return bytes;

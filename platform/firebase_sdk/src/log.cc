@@ -12,9 +12,6 @@ namespace {
 
 constexpr LogLevel kThreshold = kLogLevelInfo;
 
-const char* const kPrefixes[] = {"VERBOSE: ", "DEBUG: ", "INFO: ",
-                                 "WARNING: ", "ERROR: ", "ASSERT: "};
-
 // Both locks are created on first use and never destroyed, so that worker
 // threads may still log while the process exits.
 std::recursive_mutex& LogMutex() {
@@ -33,23 +30,6 @@ void* g_callback_data = nullptr;
 bool g_callback_all_levels = false;
 
 }  // namespace
-
-const char* LogLevelPrefix(LogLevel level) {
-  return level >= kLogLevelVerbose && level <= kLogLevelAssert ? kPrefixes[level] : "";
-}
-
-void FormatLogText(char (&buffer)[kLogBufferSize], const char* format, va_list args) {
-  // One byte short of the buffer, so longer messages keep 510 characters.
-  if (std::vsnprintf(buffer, kLogBufferSize - 1, format, args) < 0) buffer[0] = '\0';
-}
-
-void FormatDebuggerLine(char (&buffer)[kDebuggerBufferSize], LogLevel level,
-                        const char* text) {
-  // One byte short of the buffer, so at most 1,022 characters are kept.
-  if (std::snprintf(buffer, kDebuggerBufferSize - 1, "%s%s", LogLevelPrefix(level), text) < 0) {
-    buffer[0] = '\0';
-  }
-}
 
 void SetLogCallback(LogCallback callback, void* user_data, bool all_levels) {
   std::lock_guard<std::recursive_mutex> lock(LogMutex());

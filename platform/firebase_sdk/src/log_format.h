@@ -16,7 +16,11 @@ constexpr size_t kDebuggerBufferSize = 1024;
 // "VERBOSE: " ... "ASSERT: "; the empty text for a level outside the range.
 const char* LogLevelPrefix(LogLevel level);
 
-// Formats one message into buffer; a longer one keeps its first 510 characters.
+// Formats one message into buffer as printf would, except that the control
+// characters of %s and %c arguments are shown escaped; the program's own
+// format text is kept as written. A longer message keeps its first 510
+// characters, escapes counted as shown. A conversion this log does not know
+// (such as %ls) ends the message there.
 void FormatLogText(char (&buffer)[kLogBufferSize], const char* format, va_list args);
 
 // Prefix and text without a line end; a longer line keeps its first 1,022

@@ -1,8 +1,10 @@
 #include "engine.h"
 
 // psapi.h needs the types of windows.h, which engine.h brings in first.
+#include <io.h>
 #include <psapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "module.h"
 #include "probe_command.h"
 #include "text.h"
+#include "title_bar_recorder.h"
 
 namespace embedding {
 namespace {
@@ -26,6 +29,27 @@ bool IsDirectory(const std::wstring& path) {
 bool IsFile(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Whether a C stream writes to a console. The C runtime opens "CONOUT$" for
+// writing only, and reading the console mode needs read access, so the test
+// is an empty console write, which only a console handle accepts.
+bool IsConsoleStream(FILE* stream) {
+  const intptr_t handle = _get_osfhandle(_fileno(stream));
+  DWORD written = 0;
+  return handle != -1 &&
+         WriteConsoleW(reinterpret_cast<HANDLE>(handle), L"", 0, &written, nullptr) != 0;
+}
+
+// "processes=N stdout=console|other stderr=console|other": how many processes
+// share the process's console (0 without one) and whether the C standard
+// streams write to a console.
+std::string DescribeConsole() {
+  DWORD processes[16] = {};
+  const DWORD count = GetConsoleProcessList(processes, 16);
+  return "processes=" + std::to_string(count) +
+         " stdout=" + (IsConsoleStream(stdout) ? "console" : "other") +
+         " stderr=" + (IsConsoleStream(stderr) ? "console" : "other");
 }
 
 std::wstring WideOrEmpty(const wchar_t* text) { return text != nullptr ? text : L""; }
@@ -379,6 +403,7 @@ std::string Engine::Probe(const std::string& text) {
   }
   if (command == "font-reloads") return std::to_string(font_reloads_);
   if (command == "frames") return std::to_string(frames_);
+  if (command == "console") return DescribeConsole();
   if (command == "memory") {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
@@ -406,7 +431,7 @@ std::string Engine::Probe(const std::string& text) {
   const bool needs_window = command == "visible" || command == "window-rect" ||
                             command == "client-size" || command == "view-rect" ||
                             command == "dpi" || command == "focus" || command == "title" ||
-                            command == "send";
+                            command == "dark-mode" || command == "send";
   if (!needs_window) return ProbeError("unknown command \"" + command + "\"");
   if (top_level == nullptr) return ProbeError("the view is in no window");
 
@@ -433,6 +458,7 @@ std::string Engine::Probe(const std::string& text) {
     if (focus != nullptr && focus == view_->hwnd()) return "view";
     return focus != nullptr && focus == top_level ? "window" : "other";
   }
+  if (command == "dark-mode") return DarkModeHistory(top_level);
   if (command == "title") {
     wchar_t title[256] = {};
     GetWindowTextW(top_level, title, 256);

@@ -14,7 +14,14 @@
 //   dpi                   the top-level window's DPI
 //   focus                 "view", "window" or "other": which window has the focus
 //   title                 the top-level window's title
+//   dark-mode             the dark-mode title-bar values the host set on the
+//                         top-level window, in order, joined by ",": "1" dark,
+//                         "0" light; empty when it set none
 //   memory                the process's working set "current peak", in bytes
+//   console               "processes=N stdout=S stderr=S": how many processes
+//                         share the process's console (0 without one), and for
+//                         each C standard stream "console" when it writes to a
+//                         console, else "other"
 //   send MSG WPARAM LPARAM  sends the message to the top-level window; gives its result
 //   answer MSG [RESULT]   from now on the engine answers the top-level message MSG
 //                         with RESULT; without RESULT it stops answering it. The

@@ -29,8 +29,17 @@ class ByteStreamReader {
   size_t nesting_depth() const { return nesting_depth_; }
   void set_nesting_depth(size_t depth) { nesting_depth_ = depth; }
 
+  // How many values the lists and maps being read still owe after the value
+  // being read now. Every value takes at least its type byte, so that many of
+  // the remaining bytes are spoken for: a size read now must fit in the bytes
+  // beyond them. The serializer keeps the count; it is what keeps lists nested
+  // inside each other from each reserving room for the same remaining bytes.
+  size_t pending_values() const { return pending_values_; }
+  void set_pending_values(size_t count) { pending_values_ = count; }
+
  private:
   size_t nesting_depth_ = 0;
+  size_t pending_values_ = 0;
 };
 
 // Writes one message.
@@ -43,6 +52,11 @@ class ByteStreamWriter {
   // Writes zero bytes until the offset from the start of the message is a
   // multiple of alignment.
   virtual void WriteAlignment(uint8_t alignment) = 0;
+
+  // True for a writer that only measures what would be written: a serializer
+  // writes to it exactly as to any other, but leaves out its diagnostics,
+  // which the real write of the same value gives.
+  virtual bool measuring() const { return false; }
 };
 
 // Reads from a buffer that the caller keeps alive while the reader is used.
@@ -62,6 +76,22 @@ class ByteBufferStreamReader : public ByteStreamReader {
   const uint8_t* bytes_;
   size_t size_;
   size_t offset_ = 0;
+};
+
+// Counts the bytes of a message without keeping them, so that the buffer for
+// the message can be allocated once at its size.
+class ByteCountingStreamWriter : public ByteStreamWriter {
+ public:
+  void WriteByte(uint8_t) override { ++size_; }
+  void WriteBytes(const uint8_t*, size_t length) override { size_ += length; }
+  void WriteAlignment(uint8_t alignment) override;
+  bool measuring() const override { return true; }
+
+  // The bytes written so far.
+  size_t size() const { return size_; }
+
+ private:
+  size_t size_ = 0;
 };
 
 // Appends to a vector that the caller owns; the message starts at the vector's

@@ -69,6 +69,13 @@ class CustomEncodableValue {
     return Holds<T>() ? std::any_cast<T>(&value_) : nullptr;
   }
 
+  // The held object when it is a T, else nullptr; the holder may change it or
+  // move it out (a copy of this value holds a copy of the object).
+  template <typename T>
+  T* TryGet() noexcept {
+    return Holds<T>() ? std::any_cast<T>(&value_) : nullptr;
+  }
+
   // The held object; throws CodecError("Bad any_cast") when it is not a T.
   template <typename T>
   const T& Get() const {

@@ -38,8 +38,11 @@ class StandardCodecSerializer {
   // Reads the payload of a value whose type byte was already read. An unknown
   // code gives null, after a diagnostic line on standard error, and consumes
   // nothing more. Throws CodecError when the bytes run out, a size is larger
-  // than the bytes that remain, or values nest too deep; an extension may throw
-  // CodecError for a body it rejects.
+  // than the bytes that remain beyond one byte for each value that enclosing
+  // lists and maps still owe, or values nest too deep; an extension may throw
+  // CodecError for a body it rejects. Nothing is allocated for a size before
+  // it is checked, so the heap a decode holds at once stays within a constant
+  // times the message size.
   virtual EncodableValue ReadValueOfType(uint8_t type, ByteStreamReader* stream) const;
 
   // Reads one whole value (type byte and payload) through ReadValueOfType.

@@ -30,7 +30,9 @@ void SetLogCallback(LogCallback callback, void* user_data, bool all_levels = fal
 void DefaultLogSink(LogLevel level, const char* text);
 
 // Formats and emits one message. The format must be a literal of our own;
-// outside text goes in as an argument.
+// outside text goes in as an argument (%s, %c), where its control characters
+// are shown escaped ("\n", "\r", "\t", "\x1b", "\u009b"), so that it can
+// neither break a log line nor forge one.
 void LogMessageV(LogLevel level, const char* format, va_list args);
 void LogMessage(LogLevel level, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flutter_window.h"
+#include "process_policy.h"
 #include "utils.h"
 #include "win32_window.h"
 
@@ -15,7 +16,8 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous_instance*/,
                       wchar_t* /*command_line*/, int /*show_command*/) {
   // Output goes to the console of a parent process; a process started under a
   // debugger without one gets a console of its own.
-  if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::IsDebuggerPresent()) {
+  const bool attached = ::AttachConsole(ATTACH_PARENT_PROCESS) != 0;
+  if (NeedsDebugConsole(attached, ::IsDebuggerPresent() != 0)) {
     OpenDebugConsole();
   }
 
@@ -35,10 +37,15 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous_instance*/,
       // GetMessageW gives -1 on failure; that ends the loop too rather than
       // spinning on an error.
       while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!ShouldDispatchQueuedMessage(message.message)) {
+          continue;
+        }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
       }
       ::CoUninitialize();
+      // Whatever code the quit message carries (anyone may post WM_QUIT), a
+      // loop that ended is a normal close.
       exit_code = 0;
     }
   }

@@ -22,8 +22,21 @@ int32_t ScaleLogicalValue(int32_t value, double scale_factor) {
   return static_cast<int32_t>(scaled);
 }
 
-std::optional<bool> DarkTitleBarForThemeSetting(long read_status, uint32_t apps_use_light_theme) {
-  if (read_status != 0) {
+PhysicalPlacement ScalePlacement(const LogicalPoint& origin, const LogicalSize& size,
+                                 double scale_factor) {
+  PhysicalPlacement placement;
+  placement.x = ScaleLogicalValue(origin.x, scale_factor);
+  placement.y = ScaleLogicalValue(origin.y, scale_factor);
+  placement.width = ScaleLogicalValue(size.width, scale_factor);
+  placement.height = ScaleLogicalValue(size.height, scale_factor);
+  return placement;
+}
+
+std::optional<bool> DarkTitleBarForThemeSetting(long read_status, uint32_t value_size,
+                                                uint32_t apps_use_light_theme) {
+  // The registry does not hold a REG_DWORD to its length: a shorter value can
+  // read as a success that filled none or only part of the DWORD.
+  if (read_status != 0 || value_size != sizeof(uint32_t)) {
     return std::nullopt;
   }
   return apps_use_light_theme == 0;

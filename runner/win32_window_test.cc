@@ -16,12 +16,23 @@ bool ClassRegistered() {
   return ::GetClassInfoW(::GetModuleHandleW(nullptr), kClassName, &info) != 0;
 }
 
-// A window that counts its destroying hook.
+// A window that counts its destroying hook and, when told to, answers
+// WM_DESTROY itself without the base handling, as the engine or a plugin's
+// window hook can.
 class CountingWindow : public Win32Window {
  public:
   int destroying_calls = 0;
+  bool answers_destroy = false;
 
  protected:
+  LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wparam,
+                              LPARAM lparam) noexcept override {
+    if (message == WM_DESTROY && answers_destroy) {
+      return 0;
+    }
+    return Win32Window::HandleWindowMessage(window, message, wparam, lparam);
+  }
+
   void OnWindowDestroying() override {
     ++destroying_calls;
     Win32Window::OnWindowDestroying();
@@ -101,24 +112,36 @@ TEST(Win32Window, ClassIsRegisteredOnceAndUnregisteredWithTheLastObject) {
 
 TEST(Win32Window, DestroyingTheWindowPostsQuitOnlyWithExitOnClose) {
   struct Case {
+    const char* label;
     bool exit_on_close;
+    bool handler_answers_destroy;
     int expected_quit_code;
   };
-  const Case cases[] = {{false, -1}, {true, 0}};
+  const Case cases[] = {
+      {"no exit on close", false, false, -1},
+      {"exit on close", true, false, 0},
+      // Whoever answers WM_DESTROY, the destruction still runs the hook and
+      // ends the loop.
+      {"exit on close, WM_DESTROY answered by the handler", true, true, 0},
+      {"no exit on close, WM_DESTROY answered by the handler", false, true, -1},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.exit_on_close ? "exit on close" : "no exit on close");
+    SCOPED_TRACE(c.label);
     TakeQuitMessage();
     CountingWindow window;
     ASSERT_TRUE(window.Open(L"Keldan", LogicalPoint{10, 10}, LogicalSize{200, 100}));
     window.SetExitOnClose(c.exit_on_close);
+    window.answers_destroy = c.handler_answers_destroy;
+    window.destroying_calls = 0;
     // WM_CLOSE is left to default processing, which destroys the window.
     ::SendMessageW(window.GetHandle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(window.GetHandle(), nullptr);
+    EXPECT_EQ(window.destroying_calls, 1);
     EXPECT_EQ(TakeQuitMessage(), c.expected_quit_code);
   }
 }
 
-TEST(Win32Window, ContentFillsTheClientAreaAndTheWindowTakesTheSuggestedDpiRect) {
+TEST(Win32Window, ContentFillsTheClientAreaHasTheFocusAndTheWindowTakesTheSuggestedDpiRect) {
   CountingWindow window;
   ASSERT_TRUE(window.Open(L"Keldan", LogicalPoint{10, 10}, LogicalSize{400, 300}));
   HWND handle = window.GetHandle();
@@ -137,6 +160,15 @@ TEST(Win32Window, ContentFillsTheClientAreaAndTheWindowTakesTheSuggestedDpiRect)
     EXPECT_EQ(child.bottom - child.top, client.bottom - client.top);
   };
   expect_content_fills_client();
+  EXPECT_EQ(::GetFocus(), content);
+
+  // Activation hands the focus to the content, not to the frame (which the
+  // default processing would focus).
+  window.MakeVisible();
+  ::SetFocus(handle);
+  ASSERT_EQ(::GetFocus(), handle);
+  EXPECT_EQ(::SendMessageW(handle, WM_ACTIVATE, WA_ACTIVE, 0), 0);
+  EXPECT_EQ(::GetFocus(), content);
 
   ::SetWindowPos(handle, nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   expect_content_fills_client();

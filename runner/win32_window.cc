@@ -94,15 +94,13 @@ bool Win32Window::Open(const std::wstring& title, const LogicalPoint& origin,
   const POINT target_point{static_cast<LONG>(origin.x), static_cast<LONG>(origin.y)};
   HMONITOR monitor = ::MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
-  const double scale_factor = ScaleFactorForDpi(dpi);
+  const PhysicalPlacement placement = ScalePlacement(origin, size, ScaleFactorForDpi(dpi));
 
   // The object is the creation parameter: RouteWindowMessage binds it and sets
   // hwnd_ at WM_NCCREATE, so the returned handle is only checked.
-  HWND window = ::CreateWindowExW(
-      0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, ScaleLogicalValue(origin.x, scale_factor),
-      ScaleLogicalValue(origin.y, scale_factor), ScaleLogicalValue(size.width, scale_factor),
-      ScaleLogicalValue(size.height, scale_factor), nullptr, nullptr, ::GetModuleHandleW(nullptr),
-      this);
+  HWND window = ::CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, placement.x,
+                                  placement.y, placement.width, placement.height, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), this);
   if (window == nullptr) {
     return false;
   }
@@ -168,10 +166,18 @@ LRESULT CALLBACK Win32Window::RouteWindowMessage(HWND window, UINT message, WPAR
   }
   // Messages sent before WM_NCCREATE (WM_GETMINMAXINFO) find no owner yet.
   auto* owner = reinterpret_cast<Win32Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (owner != nullptr) {
-    return owner->HandleWindowMessage(window, message, wparam, lparam);
+  if (owner == nullptr) {
+    return ::DefWindowProcW(window, message, wparam, lparam);
   }
-  return ::DefWindowProcW(window, message, wparam, lparam);
+  const LRESULT result = owner->HandleWindowMessage(window, message, wparam, lparam);
+  // An override that answered WM_DESTROY itself (the engine, or a plugin's
+  // window hook through it) skipped the base handling: the controller would
+  // live on and no quit message would end the loop, leaving a process without
+  // a window. The base handling cleared hwnd_ when it ran.
+  if (message == WM_DESTROY && owner->hwnd_ == window) {
+    owner->HandleWindowDestroyed();
+  }
+  return result;
 }
 
 void Win32Window::ApplySystemTheme(HWND window) {
@@ -180,12 +186,22 @@ void Win32Window::ApplySystemTheme(HWND window) {
   const LSTATUS status =
       ::RegGetValueW(HKEY_CURRENT_USER, kThemeSettingKey, kThemeSettingValue, RRF_RT_REG_DWORD,
                      nullptr, &apps_use_light_theme, &size);
-  const std::optional<bool> dark = DarkTitleBarForThemeSetting(status, apps_use_light_theme);
+  const std::optional<bool> dark = DarkTitleBarForThemeSetting(status, size, apps_use_light_theme);
   if (!dark.has_value()) {
     return;
   }
   BOOL use_dark_mode = *dark ? TRUE : FALSE;
   ::DwmSetWindowAttribute(window, kDarkModeAttribute, &use_dark_mode, sizeof(use_dark_mode));
+}
+
+void Win32Window::HandleWindowDestroyed() {
+  hwnd_ = nullptr;
+  // The child went with the window; never move a stale handle later.
+  content_hwnd_ = nullptr;
+  Dispose();
+  if (exit_on_close_) {
+    ::PostQuitMessage(0);
+  }
 }
 
 bool Win32Window::OnWindowCreated() { return true; }
@@ -196,13 +212,7 @@ LRESULT Win32Window::HandleWindowMessage(HWND window, UINT message, WPARAM wpara
                                          LPARAM lparam) noexcept {
   switch (message) {
     case WM_DESTROY:
-      hwnd_ = nullptr;
-      // The child went with the window; never move a stale handle later.
-      content_hwnd_ = nullptr;
-      Dispose();
-      if (exit_on_close_) {
-        ::PostQuitMessage(0);
-      }
+      HandleWindowDestroyed();
       return 0;
 
     case WM_SIZE: {

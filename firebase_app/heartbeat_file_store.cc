@@ -1,0 +1,189 @@
+#include "heartbeat_file_store.h"
+
+#include <cwchar>
+#include <utility>
+
+namespace firebase {
+namespace heartbeat {
+namespace {
+
+// Every temporary file of the store folder starts with this; store files start
+// with "heartbeats-", so the two never meet.
+constexpr wchar_t kTemporaryPrefix[] = L"heartbeats.";
+constexpr wchar_t kTemporarySuffix[] = L".tmp";
+
+// FNV-1a over the path's UTF-16 units: tells the temporary files of one store
+// from those of the others in the same folder.
+uint32_t PathHash(const std::wstring& path) {
+  uint32_t hash = 2166136261u;
+  for (wchar_t unit : path) {
+    const uint16_t value = static_cast<uint16_t>(unit);
+    for (uint8_t byte : {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)}) {
+      hash ^= byte;
+      hash *= 16777619u;
+    }
+  }
+  return hash;
+}
+
+std::wstring Hex(uint64_t value, int min_digits) {
+  wchar_t text[24];
+  std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%0*llx", min_digits,
+                static_cast<unsigned long long>(value));
+  return text;
+}
+
+// The folder part of path, with its trailing separator ("" when there is none).
+std::wstring FolderWithSeparator(const std::wstring& path) {
+  const size_t separator = path.find_last_of(L"/\\");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// Reads the hexadecimal number (lower-case digits) at text[*position], up to
+// the next '.'; false when there is none or it does not fit 64 bits.
+bool ReadHexField(const std::wstring& text, size_t* position, uint64_t* value) {
+  uint64_t number = 0;
+  size_t i = *position;
+  for (; i < text.size() && text[i] != L'.'; ++i) {
+    const wchar_t c = text[i];
+    int digit;
+    if (c >= L'0' && c <= L'9') {
+      digit = c - L'0';
+    } else if (c >= L'a' && c <= L'f') {
+      digit = c - L'a' + 10;
+    } else {
+      return false;
+    }
+    if (number >> 60 != 0) return false;
+    number = number * 16 + static_cast<uint64_t>(digit);
+  }
+  if (i == *position) return false;
+  *position = i;
+  *value = number;
+  return true;
+}
+
+// The writer of a temporary file "<prefix><pid>.<start time>.<tid>.tmp" (the
+// prefix already matched); false for any other name.
+bool WriterOfTemporary(const std::wstring& name, size_t prefix_length, uint32_t* process_id,
+                       uint64_t* start_time) {
+  size_t position = prefix_length;
+  uint64_t fields[3];
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (position >= name.size() || name[position] != L'.') return false;
+      ++position;
+    }
+    if (!ReadHexField(name, &position, &fields[i])) return false;
+  }
+  if (fields[0] > 0xFFFFFFFFu || fields[2] > 0xFFFFFFFFu) return false;
+  if (name.compare(position, std::wstring::npos, kTemporarySuffix) != 0) return false;
+  *process_id = static_cast<uint32_t>(fields[0]);
+  *start_time = fields[1];
+  return true;
+}
+
+}  // namespace
+
+HeartbeatFileStore::HeartbeatFileStore(std::wstring path, std::string path_utf8,
+                                       const Logger& logger, StoreFileSystem* files)
+    : path_(std::move(path)), path_utf8_(std::move(path_utf8)), logger_(&logger), files_(files) {
+  if (files_ == nullptr) return;
+  // Creates a missing file and leaves an existing one as it is.
+  if (path_.empty() || !files_->CreateIfMissing(path_)) {
+    logger_->LogError("Unable to open '%s'.", path_utf8_.c_str());
+  }
+}
+
+bool HeartbeatFileStore::LoadRecord(HeartbeatRecord* record) {
+  if (files_ == nullptr) return false;
+  std::vector<uint8_t> bytes;
+  FileResult result;
+  result.status = FileStatus::kUnavailable;
+  if (!path_.empty()) result = files_->ReadWholeFile(path_, kMaxStoreFileSize, &bytes);
+  switch (result.status) {
+    case FileStatus::kOk:
+      break;
+    case FileStatus::kTooLarge:
+      logger_->LogError("'%s' is too large to read.", path_utf8_.c_str());
+      return false;
+    case FileStatus::kSizeUnknown:
+      logger_->LogError("Failed to determine size of '%s'.", path_utf8_.c_str());
+      return false;
+    default:
+      logger_->LogError("Unable to open '%s' for reading.", path_utf8_.c_str());
+      return false;
+  }
+  // Bytes that could not be read count as missing: a short buffer is not a
+  // valid record and reads as a fresh one.
+  *record = DecodeHeartbeatRecord(bytes.data(), bytes.size());
+  return true;
+}
+
+bool HeartbeatFileStore::SaveRecord(const HeartbeatRecord& record) {
+  if (files_ == nullptr) return false;
+  // A store that may not be written (read-only, denied, held by a reader that
+  // refuses writers) keeps its content and attributes: checking first keeps
+  // the rename below from replacing what a write could not change.
+  if (path_.empty() || !files_->CheckWritable(path_).ok()) {
+    logger_->LogError("Unable to open '%s' for writing.", path_utf8_.c_str());
+    return false;
+  }
+  RemoveLeftovers();
+
+  // Writing in place would lose every stored day if the process ended
+  // mid-write; the full new content goes to a file beside the store first.
+  const std::vector<uint8_t> bytes = EncodeHeartbeatRecord(record);
+  const std::wstring temporary = TemporaryPath();
+  FileResult result = files_->WriteNewFile(temporary, bytes);
+  if (result.status == FileStatus::kWriteFailed) {
+    logger_->LogError("Unable to write '%s' (error code: %lu); the file keeps its old content.",
+                      path_utf8_.c_str(), result.error_code);
+    return false;
+  }
+  if (result.ok()) {
+    if (files_->ReplaceFile(temporary, path_).ok()) return true;
+    files_->RemoveFile(temporary);
+  }
+
+  // The temporary file could not be made in the folder, or the store cannot
+  // be replaced (another program holds it open, which the rename refuses even
+  // when it shares deleting): write in place, as a plain write would.
+  result = files_->OverwriteFile(path_, bytes);
+  if (result.ok()) return true;
+  if (result.status == FileStatus::kWriteFailed) {
+    logger_->LogError("Unable to write '%s' (error code: %lu); the file keeps its old content.",
+                      path_utf8_.c_str(), result.error_code);
+  } else {
+    logger_->LogError("Unable to open '%s' for writing.", path_utf8_.c_str());
+  }
+  return false;
+}
+
+std::wstring HeartbeatFileStore::TemporaryPath() const {
+  if (files_ == nullptr) return std::wstring();
+  return FolderWithSeparator(path_) + kTemporaryPrefix + Hex(PathHash(path_), 8) + L"." +
+         Hex(files_->CurrentProcessId(), 1) + L"." + Hex(files_->CurrentProcessStartTime(), 1) +
+         L"." + Hex(files_->CurrentThreadId(), 1) + kTemporarySuffix;
+}
+
+void HeartbeatFileStore::RemoveLeftovers() {
+  // A writer killed between writing its temporary file and the rename leaves
+  // the file behind. One whose process still runs may be about to rename it
+  // (and holds it without delete sharing while writing), so only files of
+  // processes that no longer run go; the start time tells a process from a
+  // later one that reuses its id.
+  const std::wstring folder = FolderWithSeparator(path_);
+  const std::wstring prefix = std::wstring(kTemporaryPrefix) + Hex(PathHash(path_), 8) + L".";
+  for (const std::wstring& name : files_->ListFiles(folder, prefix)) {
+    uint32_t process_id;
+    uint64_t start_time;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!WriterOfTemporary(name, prefix.size(), &process_id, &start_time)) continue;
+    if (files_->IsProcessRunning(process_id, start_time)) continue;
+    files_->RemoveFile(folder + name);
+  }
+}
+
+}  // namespace heartbeat
+}  // namespace firebase
