@@ -53,3 +53,17 @@ function(keldan_benchmark)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# The program's version, written once in the file VERSION as RELEASE+BUILD
+# ("1.2.4+1"). It flows into keldan.exe's version resource (KELDAN_VERSION as
+# text, the four numbers as the fixed version) and into the package's name.
+file(STRINGS ${CMAKE_SOURCE_DIR}/VERSION KELDAN_VERSION LIMIT_COUNT 1)
+if(NOT KELDAN_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\+([0-9]+)$")
+  message(FATAL_ERROR "VERSION must hold one line MAJOR.MINOR.PATCH+BUILD, such as 1.2.4+1; "
+    "it holds \"${KELDAN_VERSION}\"")
+endif()
+set(KELDAN_VERSION_MAJOR ${CMAKE_MATCH_1})
+set(KELDAN_VERSION_MINOR ${CMAKE_MATCH_2})
+set(KELDAN_VERSION_PATCH ${CMAKE_MATCH_3})
+set(KELDAN_VERSION_BUILD ${CMAKE_MATCH_4})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/VERSION)

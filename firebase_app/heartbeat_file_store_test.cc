@@ -96,6 +96,14 @@ std::vector<std::wstring> StoreFilesStartingWith(const std::wstring& prefix) {
   return names;
 }
 
+// "heartbeats.<hash>.", the start of the names of the store's temporary files
+// (other programs may leave temporary files of other stores in the folder).
+std::wstring TemporaryPrefixOf(const HeartbeatFileStore& store) {
+  const std::wstring path = store.TemporaryPath();
+  const std::wstring name = path.substr(path.find_last_of(L"/\\") + 1);
+  return name.substr(0, name.find(L'.', name.find(L'.') + 1) + 1);
+}
+
 // The store's messages show the path in UTF-8.
 std::string Utf8(const std::wstring& path) { return NativeToUtf8(path, nullptr); }
 
@@ -273,7 +281,7 @@ TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
                                            "' for writing."));
     }
     EXPECT_THAT(StoreFilesStartingWith(L"heartbeats-held"), ElementsAre(L"heartbeats-held"));
-    EXPECT_THAT(StoreFilesStartingWith(L"heartbeats."), ElementsAre());
+    EXPECT_THAT(StoreFilesStartingWith(TemporaryPrefixOf(store)), ElementsAre());
   }
 }
 

@@ -9,11 +9,11 @@
 #include "utf_conversion.h"
 
 namespace firebase {
-namespace {
 
-// Tried in this order, relative to the working directory.
-const char* const kOptionsFileNames[] = {"google-services-desktop.json",
-                                         "google-services.json"};
+const char* const kOptionsFileNames[kOptionsFileNameCount] = {"google-services-desktop.json",
+                                                              "google-services.json"};
+
+namespace {
 
 bool HasRequiredOptions(const AppOptionSet& options) {
   return !options.app_id.empty() && !options.api_key.empty() && !options.project_id.empty();

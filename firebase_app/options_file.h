@@ -16,6 +16,10 @@ namespace firebase {
 // Files larger than this are not read.
 constexpr size_t kMaxOptionsFileSize = 512000;
 
+// The options file names, tried in this order, relative to the working directory.
+constexpr size_t kOptionsFileNameCount = 2;
+extern const char* const kOptionsFileNames[kOptionsFileNameCount];
+
 // FillMissingRequiredOptions, the app module's entry, is declared in
 // firebase_app/app_files.h.
 

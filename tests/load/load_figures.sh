@@ -5,24 +5,27 @@
 # $KELDAN_LOAD_PREFIX), whose wineserver is ended afterwards, and an Xvfb
 # display of its own.
 set -euo pipefail
+case "${1:-}" in
+  -h|--help) exec /usr/bin/python3 "$(dirname "$0")/load_figures.py" --help ;;
+esac
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cross=${KELDAN_CROSS_DIR:-$root/build/cross}
 jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
 
 if [ ! -f "$cross/build.ninja" ]; then
-  cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  cmake --preset cross -S "$root" -B "$cross" >/dev/null
 fi
 cmake --build "$cross" -j "$jobs" --target bundle keldan_e2e_tool >/dev/null
 out=$(sed -n 's/^KELDAN_OUT_DIR:[A-Z]*=//p' "$cross/CMakeCache.txt")
 out=${out:-$root/out}
 
-export WINEPREFIX=${KELDAN_LOAD_PREFIX:-$root/build/wineprefix-load}
+export KELDAN_TEST_PREFIX=${KELDAN_LOAD_PREFIX:-$root/build/wineprefix-load}
 status=0
-# No DISPLAY: the harness starts an Xvfb of its own and stops it at the end.
-env -u DISPLAY KELDAN_BUNDLE_DIR="$out/bundle" KELDAN_APPS_DIR="$out/apps" \
+# A virtual display of its own, started and stopped by scripts/with-display.
+KELDAN_BUNDLE_DIR="$out/bundle" KELDAN_APPS_DIR="$out/apps" \
   KELDAN_E2E_TOOL="$cross/bin/keldan_e2e_tool.exe" KELDAN_ROOT="$root" \
-  /usr/bin/python3 "$root/tests/load/load_figures.py" "$@" || status=$?
-wineserver -k >/dev/null 2>&1 || true
+  "$root/scripts/with-display" --own /usr/bin/python3 "$root/tests/load/load_figures.py" "$@" ||
+  status=$?
+WINEPREFIX=$KELDAN_TEST_PREFIX wineserver -k >/dev/null 2>&1 || true
 exit $status

@@ -177,4 +177,45 @@ std::string TimeLine(std::string_view channel, uint64_t microseconds) {
   return "TIME " + std::string(channel) + " " + std::to_string(microseconds);
 }
 
+bool ParseRepliesLine(std::string_view text, RepliesLine* line) {
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  RepliesLine result;
+  if (text == "ARG" || text.substr(0, 4) == "ARG ") {
+    result.kind = RepliesLine::Kind::kArgument;
+    if (!DecodeHex(text.substr(text.size() > 3 ? 4 : 3), &result.bytes)) return false;
+  } else if (text.substr(0, 6) == "ERROR ") {
+    result.kind = RepliesLine::Kind::kError;
+    result.text = std::string(text.substr(6));
+  } else if (text.substr(0, 5) == "TIME ") {
+    std::string_view rest = text.substr(5);
+    const size_t space = rest.rfind(' ');
+    if (space == std::string_view::npos || space == 0) return false;
+    std::string_view digits = rest.substr(space + 1);
+    if (digits.empty()) return false;
+    uint64_t value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      const uint64_t digit = static_cast<uint64_t>(c - '0');
+      if (value > (UINT64_MAX - digit) / 10) return false;  // beyond 64 bits
+      value = value * 10 + digit;
+    }
+    result.kind = RepliesLine::Kind::kTime;
+    result.channel = std::string(rest.substr(0, space));
+    result.microseconds = value;
+  } else {
+    // Channel names hold no blank, so the value is after the last one.
+    const size_t space = text.rfind(' ');
+    if (space == std::string_view::npos || space == 0) return false;
+    std::string_view value = text.substr(space + 1);
+    result.channel = std::string(text.substr(0, space));
+    if (value == "TIMEOUT") {
+      result.kind = RepliesLine::Kind::kTimeout;
+    } else if (value != "EMPTY" && (value.empty() || !DecodeHex(value, &result.bytes))) {
+      return false;
+    }
+  }
+  *line = std::move(result);
+  return true;
+}
+
 }  // namespace scenario_app

@@ -72,6 +72,27 @@ std::string ErrorLine(std::string_view text);         // "ERROR <text>"
 // its reply (or its timeout), written only under "@timing".
 std::string TimeLine(std::string_view channel, uint64_t microseconds);
 
+// One line of a replies file, read back.
+struct RepliesLine {
+  enum class Kind {
+    kArgument,  // "ARG <hex>": `bytes` is one argument the application got
+    kReply,     // "<channel> <hex>" or "<channel> EMPTY": `bytes` is the reply
+    kTimeout,   // "<channel> TIMEOUT"
+    kError,     // "ERROR <text>"
+    kTime,      // "TIME <channel> <microseconds>"
+  };
+  Kind kind = Kind::kReply;
+  std::string channel;
+  std::vector<uint8_t> bytes;
+  std::string text;
+  uint64_t microseconds = 0;
+};
+
+// Reads one line (without its line end; a trailing '\r' is dropped) as the
+// lines above write it. False, with *line unchanged, for a line of no known
+// form (bad hex, no channel, a number out of range).
+bool ParseRepliesLine(std::string_view text, RepliesLine* line);
+
 }  // namespace scenario_app
 
 #endif  // KELDAN_APPS_SCENARIO_SCENARIO_SCRIPT_H_

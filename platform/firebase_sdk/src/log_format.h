@@ -13,9 +13,6 @@ namespace firebase {
 constexpr size_t kLogBufferSize = 512;
 constexpr size_t kDebuggerBufferSize = 1024;
 
-// "VERBOSE: " ... "ASSERT: "; the empty text for a level outside the range.
-const char* LogLevelPrefix(LogLevel level);
-
 // Formats one message into buffer as printf would, except that the control
 // characters of %s and %c arguments are shown escaped; the program's own
 // format text is kept as written. A longer message keeps its first 510

@@ -19,6 +19,10 @@ enum LogLevel {
   kLogLevelAssert = 5,
 };
 
+// "VERBOSE: " ... "ASSERT: ": what the default sink writes before a message of
+// that level; the empty text for a level outside the range.
+const char* LogLevelPrefix(LogLevel level);
+
 // Replaces the default sink; a null callback restores it. Meant for tests.
 // The callback runs under the log lock with the formatted text. With
 // all_levels, messages below the threshold reach the callback as well, so that

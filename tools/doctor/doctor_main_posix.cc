@@ -1,0 +1,74 @@
+// keldan-doctor on Linux: the stores live in a Wine prefix.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "doctor.h"
+
+namespace keldan_doctor {
+namespace {
+
+class PosixSystem : public DoctorSystem {
+ public:
+  std::string ToolFolder() const override {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().u8string();
+  }
+
+  bool StoresInWinePrefix() const override { return true; }
+
+  // The same rule as scripts/run: $WINEPREFIX, else keldan/wineprefix under
+  // $XDG_DATA_HOME (default ~/.local/share).
+  std::string DefaultWinePrefix() const override {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
+      return prefix;
+    }
+    std::string data_home;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+      data_home = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+      data_home = std::string(home) + "/.local/share";
+    }
+    return data_home.empty() ? std::string() : data_home + "/keldan/wineprefix";
+  }
+
+  // Wine gives the Windows user the Linux user's name.
+  bool StoreFolder(const std::string& wine_prefix, std::string* folder,
+                   std::string* error) const override {
+    if (wine_prefix.empty()) {
+      *error = "no Wine prefix: give one with --prefix, or set WINEPREFIX or HOME.";
+      return false;
+    }
+    std::string user;
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr) {
+      user = entry->pw_name;
+    } else if (const char* name = std::getenv("USER"); name != nullptr) {
+      user = name;
+    }
+    if (user.empty()) {
+      *error = "cannot tell the user name that Wine uses: give the store folder as PATH.";
+      return false;
+    }
+    *folder = wine_prefix + "/drive_c/users/" + user + "/AppData/Local/firebase-heartbeat";
+    return true;
+  }
+};
+
+}  // namespace
+}  // namespace keldan_doctor
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string out, err;
+  keldan_doctor::PosixSystem system;
+  const int code = keldan_doctor::RunDoctor(arguments, system, &out, &err);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fwrite(err.data(), 1, err.size(), stderr);
+  return code;
+}

@@ -1,0 +1,145 @@
+#include "options_check.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app_description.h"
+#include "doctor_text.h"
+#include "options_file.h"
+
+namespace keldan_doctor {
+namespace {
+
+using firebase::AppOptionSet;
+using firebase::LogLevel;
+
+using Messages = std::vector<std::pair<LogLevel, std::string>>;
+
+void Record(LogLevel level, const char* text, void* messages) {
+  static_cast<Messages*>(messages)->emplace_back(level, text);
+}
+
+void Discard(LogLevel, const char*, void*) {}
+
+// The options shown, in the order of the program's own debug line.
+std::vector<std::pair<const char*, std::string>> Fields(const AppOptionSet& options) {
+  return {{"App ID", options.app_id},
+          {"API key", firebase::MaskApiKey(options.api_key)},
+          {"Project ID", options.project_id},
+          {"Database URL", options.database_url},
+          {"Storage bucket", options.storage_bucket},
+          {"Messaging sender ID", options.messaging_sender_id},
+          {"Client package", options.client_package},
+          {"Analytics tracking ID", options.analytics_tracking_id}};
+}
+
+const char* LevelName(LogLevel level) {
+  static const char* const kNames[] = {"VERBOSE", "DEBUG", "INFO", "WARNING", "ERROR", "ASSERT"};
+  return level >= firebase::kLogLevelVerbose && level <= firebase::kLogLevelAssert ? kNames[level]
+                                                                                   : "";
+}
+
+std::string OptionsJsonObject(const AppOptionSet& options) {
+  return JsonObject({{"app_id", JsonString(options.app_id)},
+                     {"api_key_masked", JsonString(firebase::MaskApiKey(options.api_key))},
+                     {"project_id", JsonString(options.project_id)},
+                     {"database_url", JsonString(options.database_url)},
+                     {"storage_bucket", JsonString(options.storage_bucket)},
+                     {"messaging_sender_id", JsonString(options.messaging_sender_id)},
+                     {"client_package", JsonString(options.client_package)},
+                     {"analytics_tracking_id", JsonString(options.analytics_tracking_id)}});
+}
+
+}  // namespace
+
+OptionsCheck RunOptionsCheck(const std::string& folder) {
+  OptionsCheck check;
+  check.folder = folder;
+
+  // Which file supplies the options: the names in the reader's order, each
+  // read on its own with the log muted (its messages come in the run below).
+  firebase::SetLogCallback(&Discard, nullptr);
+  for (const char* name : firebase::kOptionsFileNames) {
+    OptionsFileState state;
+    state.name = name;
+    AppOptionSet probe;
+    state.loads = firebase::ReadOptionsFile(name, &probe);
+    // A file that does not load may still exist (malformed, too large).
+    std::error_code ignored;
+    state.present = state.loads || std::filesystem::exists(std::filesystem::u8path(name), ignored);
+    check.files.push_back(state);
+    if (state.loads) {
+      check.in_file = probe;
+      break;
+    }
+  }
+
+  // What app creation logs and takes for an app given no options at all.
+  Messages messages;
+  firebase::SetLogCallback(&Record, &messages);
+  check.app_created = firebase::FillMissingRequiredOptions(&check.taken);
+  firebase::SetLogCallback(nullptr, nullptr);
+  check.messages = std::move(messages);
+  return check;
+}
+
+std::string LogLine(LogLevel level, const std::string& text) {
+  return firebase::LogLevelPrefix(level) + text;
+}
+
+std::string OptionsText(const OptionsCheck& check) {
+  std::string out = "Options file in " + check.folder + "\n";
+  for (const OptionsFileState& file : check.files) {
+    out += "  " + file.name + ": " +
+           (file.loads     ? "read, and it supplies the options"
+            : file.present ? "present, but the reader rejects it (see the messages below)"
+                           : "not there") +
+           "\n";
+  }
+  out += "Messages the program logs when it completes an app's options from this folder:\n";
+  if (check.messages.empty()) out += "  (none)\n";
+  for (const auto& message : check.messages) {
+    out += "  " + LogLine(message.first, message.second) + "\n";
+  }
+  const bool loaded = !check.files.empty() && check.files.back().loads;
+  if (loaded) {
+    out += "Options in " + check.files.back().name + ":\n";
+    for (const auto& field : Fields(check.in_file)) {
+      out += "  " + std::string(field.first) + ": " +
+             (field.second.empty() ? std::string("(not set)") : Quote(field.second)) + "\n";
+    }
+    out += "App creation takes only App ID, API key and Project ID from the file, and only "
+           "where the app's own options leave them empty.\n";
+  }
+  out += check.app_created
+             ? "An app whose App ID, API key and Project ID are empty would be created.\n"
+             : "An app whose App ID, API key and Project ID are empty would NOT be created: "
+               "put a google-services-desktop.json with project_info and a client entry in "
+               "this folder, or pass all three options in the app's request.\n";
+  return out;
+}
+
+std::string OptionsJson(const OptionsCheck& check) {
+  std::vector<std::string> files;
+  for (const OptionsFileState& file : check.files) {
+    files.push_back(JsonObject({{"name", JsonString(file.name)},
+                                {"present", file.present ? "true" : "false"},
+                                {"loads", file.loads ? "true" : "false"}}));
+  }
+  std::vector<std::string> messages;
+  for (const auto& message : check.messages) {
+    messages.push_back(JsonObject({{"level", JsonString(LevelName(message.first))},
+                                   {"text", JsonString(message.second)},
+                                   {"line", JsonString(LogLine(message.first, message.second))}}));
+  }
+  const bool loaded = !check.files.empty() && check.files.back().loads;
+  return JsonObject({{"folder", JsonString(check.folder)},
+                     {"files", JsonArray(files)},
+                     {"messages", JsonArray(messages)},
+                     {"file_options", loaded ? OptionsJsonObject(check.in_file) : "null"},
+                     {"taken_options", OptionsJsonObject(check.taken)},
+                     {"app_created", check.app_created ? "true" : "false"}}) +
+         "\n";
+}
+
+}  // namespace keldan_doctor

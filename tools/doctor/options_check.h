@@ -1,0 +1,47 @@
+// The options check: runs the app module's own options file reader in the
+// working directory, as app creation would for an app whose options are all
+// empty, and reports what it logged and what it took. Nothing is written.
+#ifndef KELDAN_TOOLS_DOCTOR_OPTIONS_CHECK_H_
+#define KELDAN_TOOLS_DOCTOR_OPTIONS_CHECK_H_
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "firebase/app_options.h"
+#include "firebase/log.h"
+
+namespace keldan_doctor {
+
+struct OptionsFileState {
+  std::string name;
+  bool present = false;  // a file of that name exists
+  bool loads = false;    // the reader accepts it
+};
+
+struct OptionsCheck {
+  std::string folder;
+  // The names in the order the reader tries them, up to the first that loads.
+  std::vector<OptionsFileState> files;
+  // Every message app creation logs while completing the options, in order.
+  std::vector<std::pair<firebase::LogLevel, std::string>> messages;
+  // The options an app created with empty options would take.
+  firebase::AppOptionSet taken;
+  // Everything the file that loads gives, also what app creation discards.
+  firebase::AppOptionSet in_file;
+  bool app_created = false;
+};
+
+// Runs the check in the working directory; folder is only reported. Replaces
+// the log sink while it runs and puts the default one back.
+OptionsCheck RunOptionsCheck(const std::string& folder);
+
+// The log line the program writes for a message: its level's prefix and text.
+std::string LogLine(firebase::LogLevel level, const std::string& text);
+
+std::string OptionsText(const OptionsCheck& check);
+std::string OptionsJson(const OptionsCheck& check);
+
+}  // namespace keldan_doctor
+
+#endif  // KELDAN_TOOLS_DOCTOR_OPTIONS_CHECK_H_

@@ -1,0 +1,175 @@
+#include "store_listing.h"
+
+#include "doctor_text.h"
+
+namespace keldan_doctor {
+namespace {
+
+using firebase::heartbeat::HeartbeatRecord;
+
+constexpr char kStorePrefix[] = "heartbeats-";
+
+const char* StateName(StoreState state) {
+  switch (state) {
+    case StoreState::kValid:
+      return "valid";
+    case StoreState::kEmpty:
+      return "empty";
+    case StoreState::kDamaged:
+      return "damaged";
+    case StoreState::kTooLarge:
+      return "too-large";
+    case StoreState::kUnreadable:
+      return "unreadable";
+  }
+  return "";
+}
+
+// What the state means for the program, for a person.
+const char* StateNote(StoreState state) {
+  switch (state) {
+    case StoreState::kValid:
+      return "valid";
+    case StoreState::kEmpty:
+      return "empty (no heartbeat written yet)";
+    case StoreState::kDamaged:
+      return "DAMAGED (the program reads it as empty and replaces it at its next heartbeat)";
+    case StoreState::kTooLarge:
+      return "TOO LARGE (above 512,000 bytes: the program never reads or updates it; delete "
+             "it to start afresh)";
+    case StoreState::kUnreadable:
+      return "UNREADABLE (could not be opened or read; check its permissions)";
+  }
+  return "";
+}
+
+// A day as it stands when it has the program's form (2024-03-07); anything
+// else that a foreign or damaged writer left is quoted.
+std::string DayText(const std::string& day) {
+  static const char kForm[] = "0000-00-00";
+  bool plain = day.size() == sizeof(kForm) - 1;
+  for (size_t i = 0; plain && i < day.size(); ++i) {
+    plain = kForm[i] == '-' ? day[i] == '-' : day[i] >= '0' && day[i] <= '9';
+  }
+  return plain ? day : Quote(day);
+}
+
+std::string AgentSummary(const std::string& agent, const std::vector<std::string>& days) {
+  std::string out = Quote(agent) + ": " + std::to_string(days.size()) +
+                    (days.size() == 1 ? " day" : " days");
+  if (!days.empty()) out += ", " + DayText(days.front()) + " to " + DayText(days.back());
+  return out;
+}
+
+std::string DaysJson(const std::vector<std::string>& days) {
+  std::vector<std::string> values;
+  for (const std::string& day : days) values.push_back(JsonString(day));
+  return JsonArray(values);
+}
+
+std::string FileJson(const StoreFile& file) {
+  std::vector<std::string> agents;
+  for (const auto& entry : file.record.days_by_agent) {
+    const std::vector<std::string>& days = entry.second;
+    agents.push_back(JsonObject({{"agent", JsonString(entry.first)},
+                                 {"count", std::to_string(days.size())},
+                                 {"first", days.empty() ? "null" : JsonString(days.front())},
+                                 {"last", days.empty() ? "null" : JsonString(days.back())},
+                                 {"days", DaysJson(days)}}));
+  }
+  const bool valid = file.state == StoreState::kValid;
+  return JsonObject(
+      {{"name", JsonString(file.name)},
+       {"state", JsonString(StateName(file.state))},
+       {"size", std::to_string(file.size)},
+       {"latest_day", valid ? JsonString(file.record.latest_day) : "null"},
+       {"agents", JsonArray(agents)}});
+}
+
+}  // namespace
+
+bool IsStoreFileName(const std::string& name) {
+  return name.size() > sizeof(kStorePrefix) - 1 && name.rfind(kStorePrefix, 0) == 0 &&
+         name.find('.') == std::string::npos;
+}
+
+StoreFile DescribeStoreFile(const std::string& name, uint64_t size,
+                            const std::vector<uint8_t>& bytes) {
+  StoreFile file;
+  file.name = name;
+  file.size = size;
+  if (size > firebase::heartbeat::kMaxStoreFileSize) {
+    file.state = StoreState::kTooLarge;
+  } else if (bytes.size() != size) {
+    file.state = StoreState::kUnreadable;
+  } else if (bytes.empty()) {
+    file.state = StoreState::kEmpty;
+  } else if (!firebase::heartbeat::IsValidHeartbeatFile(bytes.data(), bytes.size())) {
+    file.state = StoreState::kDamaged;
+  } else {
+    file.state = StoreState::kValid;
+    file.record = firebase::heartbeat::DecodeHeartbeatRecord(bytes.data(), bytes.size());
+  }
+  return file;
+}
+
+StoreFile UnreadableStoreFile(const std::string& name) {
+  StoreFile file;
+  file.name = name;
+  return file;
+}
+
+bool StoresHealthy(const std::vector<StoreFile>& files) {
+  for (const StoreFile& file : files) {
+    if (file.state != StoreState::kValid && file.state != StoreState::kEmpty) return false;
+  }
+  return true;
+}
+
+std::string StoreListText(const std::string& folder, const std::vector<StoreFile>& files,
+                          bool all_days) {
+  std::string out = "Heartbeat stores in " + folder + "\n";
+  if (files.empty()) out += "  (none: no app has been created for this user yet)\n";
+  for (const StoreFile& file : files) {
+    out += "  " + file.name + "  " + StateNote(file.state);
+    if (file.state == StoreState::kValid) {
+      out += ", latest day " +
+             (file.record.latest_day.empty() ? std::string("(none)") : DayText(file.record.latest_day));
+    }
+    out += "\n";
+    for (const auto& entry : file.record.days_by_agent) {
+      out += "    " + AgentSummary(entry.first, entry.second) + "\n";
+      if (!all_days) continue;
+      for (const std::string& day : entry.second) out += "      " + DayText(day) + "\n";
+    }
+  }
+  return out;
+}
+
+std::string StoreListJson(const std::string& folder, const std::vector<StoreFile>& files) {
+  std::vector<std::string> stores;
+  for (const StoreFile& file : files) stores.push_back(FileJson(file));
+  return JsonObject({{"folder", JsonString(folder)}, {"stores", JsonArray(stores)}}) + "\n";
+}
+
+std::string StoreRecordText(const std::string& path, const StoreFile& file) {
+  std::string out = "Heartbeat store " + path + "\n";
+  out += "  state: " + std::string(StateNote(file.state)) + ", " + std::to_string(file.size) +
+         " bytes\n";
+  if (file.state != StoreState::kValid) return out;
+  out += "  latest_day: " +
+         (file.record.latest_day.empty() ? std::string("(empty)") : DayText(file.record.latest_day)) +
+         "\n";
+  out += "  agents: " + std::to_string(file.record.days_by_agent.size()) + "\n";
+  for (const auto& entry : file.record.days_by_agent) {
+    out += "    " + AgentSummary(entry.first, entry.second) + "\n";
+    for (const std::string& day : entry.second) out += "      " + DayText(day) + "\n";
+  }
+  return out;
+}
+
+std::string StoreRecordJson(const std::string& path, const StoreFile& file) {
+  return JsonObject({{"path", JsonString(path)}, {"store", FileJson(file)}}) + "\n";
+}
+
+}  // namespace keldan_doctor
