@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "allocation_meter.h"
+#include "support/allocation_meter.h"
 #include "messages.h"
 
 namespace {
@@ -121,7 +121,7 @@ void Measure(benchmark::State& state, size_t size, double goal, const std::funct
   size_t allocations = 0;
   {
     work();  // warms the caches and the allocator
-    codec_testing::AllocationMeter meter;
+    keldan::test::AllocationMeter meter;
     work();
     allocations = meter.allocations();
   }

@@ -21,7 +21,7 @@
 #include "heartbeat_file_store.h"
 #include "heartbeat_update_cases.h"
 #include "store_paths.h"
-#include "testing/log_capture.h"
+#include "support/log_capture.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -164,7 +164,7 @@ TEST_F(StoreFileTest, UpdatesRealFiles) {
     SCOPED_TRACE(test_case.label);
     const std::string store_name = ".update-case-" + std::to_string(number++);
     const std::wstring path = PathOf(store_name);
-    firebase::testing::LogCapture log;
+    keldan::test::LogCapture log;
     HeartbeatController controller(store_name, logger_, today);
     WriteBytes(path, test_case.before);
     controller.RecordHeartbeat();
@@ -203,7 +203,7 @@ TEST_F(StoreFileTest, PlainFileInPlaceOfTheFolderStoresNothing) {
   StoreFolderAside aside;
   ASSERT_TRUE(aside.ready());
   WriteBytes(StoreFolder(), Bytes{'x'});
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   const FixedDay today(testing::kToday);
   HeartbeatController controller(".plain", logger_, today);
   controller.RecordHeartbeat();
@@ -270,7 +270,7 @@ TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
       ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     }
-    firebase::testing::LogCapture log;
+    keldan::test::LogCapture log;
     EXPECT_EQ(store.SaveRecord(second), test_case.saved);
     if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
     EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(test_case.saved ? second : first));
@@ -324,7 +324,7 @@ TEST_F(StoreFileTest, RemovedFileFailsToLoad) {
   const std::wstring path = PathOf(".removed");
   HeartbeatFileStore store(".removed", logger_);
   ASSERT_TRUE(DeleteFileW(path.c_str()));
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   HeartbeatRecord record;
   EXPECT_FALSE(store.LoadRecord(&record));
   EXPECT_THAT(log.texts(), ElementsAre("Unable to open '" + Utf8(path) + "' for reading."));

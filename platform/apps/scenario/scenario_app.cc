@@ -12,6 +12,7 @@
 #include "app_messenger.h"
 #include "flutter_app_host.h"
 #include "scenario_script.h"
+#include "utf_conversion.h"
 
 namespace scenario_app {
 namespace {
@@ -20,15 +21,11 @@ constexpr uint32_t kReplyTimeoutMs = 10000;
 constexpr uint32_t kWaitFileLimitMs = 120000;
 constexpr uint32_t kPollMs = 50;
 
+// A path that is not valid UTF-8 gives the empty string, which no file has.
 std::wstring Utf8ToWide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                 static_cast<int>(text.size()), nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::wstring result(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      result.data(), size);
-  return result;
+  std::wstring wide;
+  keldan::ConvertStrict(text, &wide, nullptr);
+  return wide;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* contents) {

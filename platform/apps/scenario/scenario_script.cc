@@ -3,15 +3,13 @@
 
 #include <algorithm>
 
+#include "hex.h"
+
 namespace scenario_app {
 namespace {
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using keldan::DecodeHex;
+using keldan::EncodeHex;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -114,37 +112,6 @@ size_t Scenario::RequestCount() const {
   return static_cast<size_t>(std::count_if(steps.begin(), steps.end(), [](const ScenarioStep& s) {
     return s.kind == ScenarioStep::Kind::kRequest;
   }));
-}
-
-bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes) {
-  std::vector<uint8_t> result;
-  result.reserve(hex.size() / 2);
-  size_t i = 0;
-  while (i < hex.size()) {
-    if (IsBlank(hex[i])) {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= hex.size()) return false;
-    int high = HexDigitValue(hex[i]);
-    int low = HexDigitValue(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    result.push_back(static_cast<uint8_t>(high * 16 + low));
-    i += 2;
-  }
-  *bytes = std::move(result);
-  return true;
-}
-
-std::string EncodeHex(const uint8_t* data, size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string result;
-  result.reserve(size * 2);
-  for (size_t i = 0; i < size; ++i) {
-    result.push_back(kDigits[data[i] >> 4]);
-    result.push_back(kDigits[data[i] & 0x0F]);
-  }
-  return result;
 }
 
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error) {

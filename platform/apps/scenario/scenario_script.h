@@ -56,16 +56,6 @@ constexpr uint32_t kMaxWaitMs = 600000;
 // dropped. Gives false and a message "line N: ..." for the first bad line.
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error);
 
-// Hex digits (either case) to bytes; blanks and tabs between digit pairs are
-// allowed. False for any other character or an odd number of digits.
-bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes);
-
-// Bytes to lowercase hex digits without separators.
-std::string EncodeHex(const uint8_t* data, size_t size);
-inline std::string EncodeHex(std::string_view bytes) {
-  return EncodeHex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
-
 // The paths given by "--scenario=PATH" and "--replies=PATH"; empty when absent.
 // Other arguments are ignored; a repeated option takes its last value.
 struct ScenarioArguments {

@@ -84,17 +84,6 @@ TEST(ScenarioParse, BadLinesAreRejectedWithTheirLineNumber) {
   }
 }
 
-TEST(ScenarioHex, RoundTripsEveryByteValue) {
-  std::vector<uint8_t> all(256);
-  for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
-  std::string hex = EncodeHex(all.data(), all.size());
-  EXPECT_EQ(hex.substr(0, 8), "00010203");
-  EXPECT_EQ(hex.substr(hex.size() - 4), "feff");
-  std::vector<uint8_t> decoded;
-  ASSERT_TRUE(DecodeHex(hex, &decoded));
-  EXPECT_EQ(decoded, all);
-}
-
 TEST(ScenarioArguments, TakesTheTwoPathsAndIgnoresTheRest) {
   const char* argv[] = {"--scenario=Z:\\a b\\s.txt", "plain", "--replies=", "--replies=C:\\r.txt",
                         "--scenario", nullptr};
