@@ -10,11 +10,11 @@ namespace {
 using namespace firebase::heartbeat;
 
 void BM_DailyUpdateOfThirtyDays(benchmark::State& state) {
-  const std::vector<uint8_t> file = EncodeHeartbeatRecord(testing::Record(
-      "2024-03-06", {{testing::kProgramAgent, testing::DaysUpTo("2024-03-06", 30)}}));
+  const std::vector<uint8_t> file = EncodeHeartbeatRecord(test::Record(
+      "2024-03-06", {{test::kProgramAgent, test::DaysUpTo("2024-03-06", 30)}}));
   for (auto _ : state) {
     HeartbeatRecord record = DecodeHeartbeatRecord(file.data(), file.size());
-    AddHeartbeat(testing::kProgramAgent, testing::kToday, &record);
+    AddHeartbeat(test::kProgramAgent, test::kToday, &record);
     std::vector<uint8_t> written = EncodeHeartbeatRecord(record);
     benchmark::DoNotOptimize(written.data());
   }

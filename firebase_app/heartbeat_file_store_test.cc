@@ -158,9 +158,9 @@ class StoreFolderAside {
 };
 
 TEST_F(StoreFileTest, UpdatesRealFiles) {
-  const FixedDay today(testing::kToday);
+  const FixedDay today(test::kToday);
   int number = 0;
-  for (const testing::UpdateCase& test_case : testing::UpdateCases()) {
+  for (const test::UpdateCase& test_case : test::UpdateCases()) {
     SCOPED_TRACE(test_case.label);
     const std::string store_name = ".update-case-" + std::to_string(number++);
     const std::wstring path = PathOf(store_name);
@@ -186,7 +186,7 @@ TEST_F(StoreFileTest, UpdatesRealFiles) {
 TEST_F(StoreFileTest, FirstAppMakesFolderAndFile) {
   StoreFolderAside aside;
   ASSERT_TRUE(aside.ready());
-  const FixedDay today(testing::kToday);
+  const FixedDay today(test::kToday);
   HeartbeatController controller(".shop.eu", logger_, today);
   const std::wstring path = StoreFolder() + L"/heartbeats-shopeu";
   EXPECT_TRUE(IsDirectory(StoreFolder()));
@@ -195,8 +195,8 @@ TEST_F(StoreFileTest, FirstAppMakesFolderAndFile) {
 
   controller.RecordHeartbeat();
   controller.WaitUntilIdle();
-  EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(testing::Record(
-                                 testing::kToday, {{testing::kProgramAgent, {testing::kToday}}})));
+  EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(test::Record(
+                                 test::kToday, {{test::kProgramAgent, {test::kToday}}})));
 }
 
 TEST_F(StoreFileTest, PlainFileInPlaceOfTheFolderStoresNothing) {
@@ -204,7 +204,7 @@ TEST_F(StoreFileTest, PlainFileInPlaceOfTheFolderStoresNothing) {
   ASSERT_TRUE(aside.ready());
   WriteBytes(StoreFolder(), Bytes{'x'});
   keldan::test::LogCapture log;
-  const FixedDay today(testing::kToday);
+  const FixedDay today(test::kToday);
   HeartbeatController controller(".plain", logger_, today);
   controller.RecordHeartbeat();
   controller.WaitUntilIdle();
@@ -222,7 +222,7 @@ TEST_F(StoreFileTest, SanitisedNamesShareOneFile) {
   EXPECT_EQ(Utf8(PathOf(".caf\xC3\xA9")), Utf8(StoreFolder()) + "/heartbeats-caf\xC3\xA9");
 
   const FixedDay first_day("2024-03-06");
-  const FixedDay second_day(testing::kToday);
+  const FixedDay second_day(test::kToday);
   HeartbeatController first(".shared/name", logger_, first_day);
   first.RecordHeartbeat();
   first.WaitUntilIdle();
@@ -230,8 +230,8 @@ TEST_F(StoreFileTest, SanitisedNamesShareOneFile) {
   second.RecordHeartbeat();
   second.WaitUntilIdle();
   EXPECT_EQ(ReadBytes(slashed),
-            EncodeHeartbeatRecord(testing::Record(
-                testing::kToday, {{testing::kProgramAgent, {"2024-03-06", testing::kToday}}})));
+            EncodeHeartbeatRecord(test::Record(
+                test::kToday, {{test::kProgramAgent, {"2024-03-06", test::kToday}}})));
   EXPECT_FALSE(Exists(StoreFolder() + L"/.shared"));
   EXPECT_FALSE(Exists(StoreFolder() + L"/heartbeats-shared"));
 }
@@ -245,8 +245,8 @@ TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
   // The stored record is longer than the new one (another writer may have
   // added agents), so a write in place must also cut the file short.
   const HeartbeatRecord first =
-      testing::Record("2024-03-06", {{"a/1", {"2024-03-06"}}, {"b/1", {"2024-03-05"}}});
-  const HeartbeatRecord second = testing::Record(testing::kToday, {{"a/1", {testing::kToday}}});
+      test::Record("2024-03-06", {{"a/1", {"2024-03-06"}}, {"b/1", {"2024-03-05"}}});
+  const HeartbeatRecord second = test::Record(test::kToday, {{"a/1", {test::kToday}}});
   ASSERT_GT(EncodeHeartbeatRecord(first).size(), EncodeHeartbeatRecord(second).size());
   const struct {
     const char* label;
@@ -312,7 +312,7 @@ TEST_F(StoreFileTest, SaveRemovesLeftoversOfEndedWriters) {
   created_.push_back(ended);
   created_.push_back(reused);
   created_.push_back(running);
-  EXPECT_TRUE(store.SaveRecord(testing::Record(testing::kToday, {})));
+  EXPECT_TRUE(store.SaveRecord(test::Record(test::kToday, {})));
   EXPECT_FALSE(Exists(ended));
   EXPECT_FALSE(Exists(reused));
   EXPECT_TRUE(Exists(running));

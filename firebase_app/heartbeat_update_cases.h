@@ -15,7 +15,7 @@
 
 namespace firebase {
 namespace heartbeat {
-namespace testing {
+namespace test {
 
 // The agent string of every heartbeat of the program.
 constexpr char kProgramAgent[] =
@@ -112,7 +112,7 @@ inline std::vector<UpdateCase> UpdateCases() {
   return cases;
 }
 
-}  // namespace testing
+}  // namespace test
 }  // namespace heartbeat
 }  // namespace firebase
 

@@ -8,8 +8,8 @@ namespace firebase {
 namespace heartbeat {
 namespace {
 
-using testing::kProgramAgent;
-using testing::kToday;
+using test::kProgramAgent;
+using test::kToday;
 
 // Holds one store file's bytes; reads them as the file store does.
 class BytesStore : public RecordStore {
@@ -37,7 +37,7 @@ class BytesStore : public RecordStore {
 };
 
 TEST(HeartbeatUpdate, UpdatesFileBytes) {
-  for (const testing::UpdateCase& test_case : testing::UpdateCases()) {
+  for (const test::UpdateCase& test_case : test::UpdateCases()) {
     SCOPED_TRACE(test_case.label);
     BytesStore store(test_case.before);
     std::string cache;
@@ -53,9 +53,9 @@ TEST(HeartbeatUpdate, UpdatesFileBytes) {
 // How the cache follows the store and spares it reads.
 TEST(HeartbeatUpdate, CacheFollowsTheStoredDay) {
   const std::vector<uint8_t> yesterday =
-      EncodeHeartbeatRecord(testing::Record("2024-03-06", {{kProgramAgent, {"2024-03-06"}}}));
+      EncodeHeartbeatRecord(test::Record("2024-03-06", {{kProgramAgent, {"2024-03-06"}}}));
   const std::vector<uint8_t> later =
-      EncodeHeartbeatRecord(testing::Record("2024-03-09", {{kProgramAgent, {"2024-03-09"}}}));
+      EncodeHeartbeatRecord(test::Record("2024-03-09", {{kProgramAgent, {"2024-03-09"}}}));
   const struct {
     const char* label;
     std::vector<uint8_t> bytes;
