@@ -113,8 +113,8 @@ void PutOutsideText(TextWriter* out, const char* text, size_t max_length, bool l
 // One conversion of the format, as written there (flags, width, precision,
 // length), with any '*' already replaced by its value.
 struct Conversion {
-  char spec[48];
-  size_t spec_length = 0;
+  char directive[48];
+  size_t directive_length = 0;
   bool left = false;
   size_t width = 0;
   bool has_precision = false;
@@ -123,10 +123,10 @@ struct Conversion {
   char type = 0;
 
   bool Add(const char* text, size_t count) {
-    if (spec_length + count >= sizeof(spec)) return false;
-    std::memcpy(spec + spec_length, text, count);
-    spec_length += count;
-    spec[spec_length] = '\0';
+    if (directive_length + count >= sizeof(directive)) return false;
+    std::memcpy(directive + directive_length, text, count);
+    directive_length += count;
+    directive[directive_length] = '\0';
     return true;
   }
   bool AddNumber(size_t value) {
@@ -199,7 +199,7 @@ bool ReadConversion(const char** cursor, va_list* args, Conversion* conversion) 
 template <typename T>
 void PutNumber(TextWriter* out, const Conversion& conversion, T value) {
   char digits[kLogBufferSize];
-  const int count = std::snprintf(digits, sizeof(digits), conversion.spec, value);
+  const int count = std::snprintf(digits, sizeof(digits), conversion.directive, value);
   if (count > 0) out->Put(digits, std::strlen(digits));
 }
 
