@@ -105,16 +105,25 @@ class ErrorOr {
   bool has_error() const noexcept { return std::holds_alternative<FlutterError>(outcome_); }
 
   // The value; throws flutter::CodecError("bad variant access") on an error.
-  const T& value() const { return Get<T>(); }
+  const T& value() const& { return *Get<T>(); }
+  // The value of an outcome the caller gives up, to be moved from rather than
+  // copied (std::move(outcome).value()); throws as above.
+  T&& value() && { return std::move(*Get<T>()); }
   // The error; throws flutter::CodecError("bad variant access") on a value.
-  const FlutterError& error() const { return Get<FlutterError>(); }
+  const FlutterError& error() const { return *Get<FlutterError>(); }
 
  private:
   template <typename U>
-  const U& Get() const {
+  const U* Get() const {
     const U* held = std::get_if<U>(&outcome_);
     if (held == nullptr) throw flutter::CodecError(flutter::kBadVariantAccess);
-    return *held;
+    return held;
+  }
+  template <typename U>
+  U* Get() {
+    U* held = std::get_if<U>(&outcome_);
+    if (held == nullptr) throw flutter::CodecError(flutter::kBadVariantAccess);
+    return held;
   }
 
   std::variant<T, FlutterError> outcome_;

@@ -389,6 +389,10 @@ TEST(BridgeEnvelopes, ErrorOrHoldsOneSide) {
   EXPECT_EQ(failure.error().code, "no-app");
   EXPECT_THROW(failure.value(), flutter::CodecError);
   EXPECT_THROW(success.error(), flutter::CodecError);
+  // An outcome given up hands its value over to be moved from.
+  EXPECT_THROW(std::move(failure).value(), flutter::CodecError);
+  CoreInitializeResponse taken = std::move(success).value();
+  EXPECT_EQ(taken, ResponseFor("a", SmallOptions()));
 }
 
 // Records the handler of each channel, as the engine's messenger would.
