@@ -14,20 +14,68 @@
 // so both see the same machine state, and timed by the thread's own processor
 // time, so that other processes on a busy machine count less; the minimum and
 // the median ratio over the rounds are printed (x_copy_min, x_copy_median)
-// beside the goal, with the heap blocks one message costs (allocs_per_msg). The program counts allocations by replacing operator new,
-// which adds a few nanoseconds to each.
+// beside the goal, with the heap blocks one message costs (allocs_per_msg).
+// The blocks are counted by this program's own operator new, which counts only
+// while the count is taken, in one run of its own; the timed runs pay a load
+// and a branch per allocation, so the allocator is timed as the bridge has it.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "allocation_meter.h"
 #include "messages.h"
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_allocations{0};
+
+void* Allocate(size_t size) {
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+// Heap blocks allocated while it lives.
+class AllocationCount {
+ public:
+  AllocationCount() {
+    g_allocations.store(0, std::memory_order_relaxed);
+    g_counting.store(true, std::memory_order_relaxed);
+  }
+  ~AllocationCount() { g_counting.store(false, std::memory_order_relaxed); }
+  AllocationCount(const AllocationCount&) = delete;
+  AllocationCount& operator=(const AllocationCount&) = delete;
+  size_t allocations() const { return g_allocations.load(std::memory_order_relaxed); }
+};
+
+}  // namespace
+
+void* operator new(size_t size) {
+  if (void* block = Allocate(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+  if (void* block = Allocate(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
@@ -121,9 +169,9 @@ void Measure(benchmark::State& state, size_t size, double goal, const std::funct
   size_t allocations = 0;
   {
     work();  // warms the caches and the allocator
-    codec_testing::AllocationMeter meter;
+    AllocationCount count;
     work();
-    allocations = meter.allocations();
+    allocations = count.allocations();
   }
   size_t work_runs = BatchRuns(work);
   size_t copy_runs = BatchRuns(copy);

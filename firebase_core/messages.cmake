@@ -11,9 +11,10 @@ keldan_fuzzer(NAME bridge_codec_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_fuzzer.cc
   LIBS firebase_core_messages flutter_codec_allocation_meter)
 
+# Counts allocations with its own operator new (see the program's comment).
 keldan_benchmark(NAME bridge_codec_benchmark
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_benchmark.cc
-  LIBS firebase_core_messages flutter_codec_allocation_meter)
+  LIBS firebase_core_messages)
 
 # Replaces the global allocator to measure decoding, so it is a program of its own.
 keldan_test(NAME bridge_codec_memory_test
