@@ -161,14 +161,13 @@ size_t FreeBytes(const flutter::ByteStreamReader* stream) {
   return remaining > pending ? remaining - pending : 0;
 }
 
-// The payload of a string whose type byte was read.
-std::string ReadTextPayload(const PigeonInternalCodecSerializer& serializer,
-                            flutter::ByteStreamReader* stream) {
+// The payload of a string whose type byte was read, into text (which is empty).
+void ReadTextPayload(const PigeonInternalCodecSerializer& serializer,
+                     flutter::ByteStreamReader* stream, std::string* text) {
   size_t length = serializer.ReadSize(stream);
   if (length > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
-  std::string text(length, '\0');
-  stream->ReadBytes(reinterpret_cast<uint8_t*>(text.data()), length);
-  return text;
+  text->resize(length);
+  stream->ReadBytes(reinterpret_cast<uint8_t*>(text->data()), length);
 }
 
 // The first failure found in a body; the body is read to its end before it is
@@ -227,11 +226,11 @@ Record ReadBody(const PigeonInternalCodecSerializer& serializer,
 enum class TextElement { kNull, kText, kOther };
 
 // Reads the payload of a text field's element; a string (type 7, or a large
-// integer's digits, which read as one) goes to text.
+// integer's digits, which read as one) goes to text, which is empty.
 TextElement ReadTextElement(const PigeonInternalCodecSerializer& serializer, uint8_t type,
                             flutter::ByteStreamReader* stream, std::string* text) {
   if (type == kStringType) {
-    *text = ReadTextPayload(serializer, stream);
+    ReadTextPayload(serializer, stream, text);
     return TextElement::kText;
   }
   if (type == kNullType) return TextElement::kNull;
@@ -243,34 +242,38 @@ TextElement ReadTextElement(const PigeonInternalCodecSerializer& serializer, uin
   return value.IsNull() ? TextElement::kNull : TextElement::kOther;
 }
 
+// The options' fields in the order of their field list.
+constexpr std::string CoreFirebaseOptions::*kRequiredFields[] = {
+    &CoreFirebaseOptions::api_key, &CoreFirebaseOptions::app_id,
+    &CoreFirebaseOptions::messaging_sender_id, &CoreFirebaseOptions::project_id};
+constexpr std::optional<std::string> CoreFirebaseOptions::*kOptionalFields[] = {
+    &CoreFirebaseOptions::option_4,  &CoreFirebaseOptions::database_url,
+    &CoreFirebaseOptions::storage_bucket, &CoreFirebaseOptions::option_7,
+    &CoreFirebaseOptions::tracking_id, &CoreFirebaseOptions::option_9,
+    &CoreFirebaseOptions::option_10, &CoreFirebaseOptions::option_11,
+    &CoreFirebaseOptions::option_12, &CoreFirebaseOptions::option_13};
+constexpr size_t kRequiredFieldCount = std::size(kRequiredFields);
+static_assert(kRequiredFieldCount + std::size(kOptionalFields) == kOptionsFieldCount);
+
 // The body of 129, read into the record.
 CoreFirebaseOptions ReadOptionsBody(const PigeonInternalCodecSerializer& serializer,
                                     flutter::ByteStreamReader* stream) {
-  constexpr size_t kRequired = 4;
   return ReadBody<CoreFirebaseOptions>(
       serializer, stream, kOptionsFieldCount,
       [&](CoreFirebaseOptions& options, size_t index, uint8_t type, BodyFailure& failure) {
-        std::string* const required_fields[kRequired] = {
-            &options.api_key, &options.app_id, &options.messaging_sender_id, &options.project_id};
-        std::optional<std::string>* const optional_fields[] = {
-            &options.option_4,    &options.database_url, &options.storage_bucket,
-            &options.option_7,    &options.tracking_id,  &options.option_9,
-            &options.option_10,   &options.option_11,    &options.option_12,
-            &options.option_13};
-        if (index < kRequired) {
-          if (ReadTextElement(serializer, type, stream, required_fields[index]) !=
+        if (index < kRequiredFieldCount) {
+          if (ReadTextElement(serializer, type, stream, &(options.*kRequiredFields[index])) !=
               TextElement::kText) {
             failure.Note(flutter::kBadVariantAccess);
           }
           return;
         }
-        std::string text;
-        TextElement kind = ReadTextElement(serializer, type, stream, &text);
-        if (kind == TextElement::kText) {
-          *optional_fields[index - kRequired] = std::move(text);
-        } else if (kind == TextElement::kOther) {
-          failure.Note(flutter::kBadVariantAccess);
-        }
+        std::optional<std::string>& field = options.*kOptionalFields[index - kRequiredFieldCount];
+        field.emplace();
+        TextElement kind = ReadTextElement(serializer, type, stream, &*field);
+        if (kind == TextElement::kText) return;
+        field.reset();
+        if (kind == TextElement::kOther) failure.Note(flutter::kBadVariantAccess);
       });
 }
 
