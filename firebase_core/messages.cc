@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 #include <tuple>
+#include <type_traits>
+#include <typeinfo>
 
 namespace firebase_core_windows {
 
@@ -328,46 +330,46 @@ CoreInitializeResponse ReadResponseBody(const PigeonInternalCodecSerializer& ser
 // Collects the bytes of a record in a buffer on the stack and hands them to the
 // stream in a few large writes rather than two or three calls per field; the
 // stream's calls cost more than the bytes of a short text. A measuring stream
-// only counts, so for it the bytes are counted and not collected. Holds no
-// alignment: record bodies have no aligned data, and anything that may (the
-// extras map's entries) goes to the stream after everything before it.
+// only counts, so for it (kMeasuring) the bytes are counted and not collected.
+// Holds no alignment: record bodies have no aligned data, and anything that may
+// (the extras map's entries) goes to the stream after everything before it.
+template <bool kMeasuring>
 class StagedWriter final : public flutter::ByteStreamWriter {
  public:
-  explicit StagedWriter(flutter::ByteStreamWriter* stream)
-      : stream_(stream), measuring_(stream->measuring()) {}
+  explicit StagedWriter(flutter::ByteStreamWriter* stream) : stream_(stream) {}
   ~StagedWriter() override = default;
 
   StagedWriter(const StagedWriter&) = delete;
   StagedWriter& operator=(const StagedWriter&) = delete;
 
   void WriteByte(uint8_t byte) override {
-    if (measuring_) {
+    if constexpr (kMeasuring) {
       ++used_;
-      return;
+    } else {
+      if (used_ == kCapacity) Flush();
+      buffer_[used_++] = byte;
     }
-    if (used_ == kCapacity) Flush();
-    buffer_[used_++] = byte;
   }
   void WriteBytes(const uint8_t* bytes, size_t length) override {
-    if (measuring_) {
+    if constexpr (kMeasuring) {
       used_ += length;
-      return;
-    }
-    if (length > kCapacity - used_) {
-      Flush();
-      if (length > kCapacity) {
-        stream_->WriteBytes(bytes, length);
-        return;
+    } else {
+      if (length > kCapacity - used_) {
+        Flush();
+        if (length > kCapacity) {
+          stream_->WriteBytes(bytes, length);
+          return;
+        }
       }
+      if (length != 0) std::memcpy(buffer_ + used_, bytes, length);
+      used_ += length;
     }
-    if (length != 0) std::memcpy(buffer_ + used_, bytes, length);
-    used_ += length;
   }
   void WriteAlignment(uint8_t alignment) override {
     Flush();
     stream_->WriteAlignment(alignment);
   }
-  bool measuring() const override { return measuring_; }
+  bool measuring() const override { return kMeasuring; }
 
   // A size in its shortest form; the common one-byte form without a call.
   void WriteSize(const PigeonInternalCodecSerializer& serializer, size_t size) {
@@ -382,36 +384,32 @@ class StagedWriter final : public flutter::ByteStreamWriter {
   // stream their count (given as writes of the buffer, whose content it does
   // not look at).
   void Flush() {
-    if (measuring_) {
-      while (used_ != 0) {
-        size_t part = used_ < kCapacity ? used_ : kCapacity;
-        stream_->WriteBytes(buffer_, part);
-        used_ -= part;
-      }
-      return;
+    while (used_ != 0) {
+      size_t part = used_ < kCapacity ? used_ : kCapacity;
+      stream_->WriteBytes(buffer_, part);
+      used_ -= part;
     }
-    if (used_ != 0) stream_->WriteBytes(buffer_, used_);
-    used_ = 0;
   }
 
  private:
   static constexpr size_t kCapacity = 512;
 
   flutter::ByteStreamWriter* stream_;
-  const bool measuring_;
   size_t used_ = 0;
   uint8_t buffer_[kCapacity];
 };
 
+template <typename Writer>
 void WriteText(const PigeonInternalCodecSerializer& serializer, const std::string& text,
-               StagedWriter* stream) {
+               Writer* stream) {
   stream->WriteByte(kStringType);
   stream->WriteSize(serializer, text.size());
   stream->WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
+template <typename Writer>
 void WriteOptionalText(const PigeonInternalCodecSerializer& serializer,
-                       const std::optional<std::string>& text, StagedWriter* stream) {
+                       const std::optional<std::string>& text, Writer* stream) {
   if (text) {
     WriteText(serializer, *text, stream);
   } else {
@@ -420,26 +418,24 @@ void WriteOptionalText(const PigeonInternalCodecSerializer& serializer,
 }
 
 // 129 and the options' field list, in the order of ToFieldList().
+template <typename Writer>
 void WriteOptions(const PigeonInternalCodecSerializer& serializer,
-                  const CoreFirebaseOptions& options, StagedWriter* stream) {
+                  const CoreFirebaseOptions& options, Writer* stream) {
   stream->WriteByte(kCoreFirebaseOptionsType);
   stream->WriteByte(kListType);
   stream->WriteSize(serializer, kOptionsFieldCount);
-  for (const std::string* field :
-       {&options.api_key, &options.app_id, &options.messaging_sender_id, &options.project_id}) {
-    WriteText(serializer, *field, stream);
+  for (std::string CoreFirebaseOptions::*field : kRequiredFields) {
+    WriteText(serializer, options.*field, stream);
   }
-  for (const std::optional<std::string>* field :
-       {&options.option_4, &options.database_url, &options.storage_bucket, &options.option_7,
-        &options.tracking_id, &options.option_9, &options.option_10, &options.option_11,
-        &options.option_12, &options.option_13}) {
-    WriteOptionalText(serializer, *field, stream);
+  for (std::optional<std::string> CoreFirebaseOptions::*field : kOptionalFields) {
+    WriteOptionalText(serializer, options.*field, stream);
   }
 }
 
 // 130 and the response's field list, in the order of ToFieldList().
+template <typename Writer>
 void WriteResponse(const PigeonInternalCodecSerializer& serializer,
-                   const CoreInitializeResponse& response, StagedWriter* stream) {
+                   const CoreInitializeResponse& response, Writer* stream) {
   stream->WriteByte(kCoreInitializeResponseType);
   stream->WriteByte(kListType);
   stream->WriteSize(serializer, kResponseFieldCount);
@@ -459,6 +455,27 @@ void WriteResponse(const PigeonInternalCodecSerializer& serializer,
   for (const auto& [key, value] : response.extras) {
     serializer.WriteValue(key, stream);
     serializer.WriteValue(value, stream);
+  }
+}
+
+// Writes a record through a staged writer of the right kind for stream.
+template <typename Record>
+void WriteRecord(const PigeonInternalCodecSerializer& serializer, const Record& record,
+                 flutter::ByteStreamWriter* stream) {
+  auto write = [&](auto* staged) {
+    if constexpr (std::is_same_v<Record, CoreFirebaseOptions>) {
+      WriteOptions(serializer, record, staged);
+    } else {
+      WriteResponse(serializer, record, staged);
+    }
+    staged->Flush();
+  };
+  if (stream->measuring()) {
+    StagedWriter<true> staged(stream);
+    write(&staged);
+  } else {
+    StagedWriter<false> staged(stream);
+    write(&staged);
   }
 }
 
@@ -539,16 +556,14 @@ const PigeonInternalCodecSerializer& PigeonInternalCodecSerializer::GetInstance(
 void PigeonInternalCodecSerializer::WriteValue(const EncodableValue& value,
                                                flutter::ByteStreamWriter* stream) const {
   if (const auto* custom = std::get_if<CustomEncodableValue>(&value)) {
-    if (const auto* options = custom->TryGet<CoreFirebaseOptions>()) {
-      StagedWriter staged(stream);
-      WriteOptions(*this, *options, &staged);
-      staged.Flush();
+    // The held type is looked up once (each lookup asks the holder).
+    const std::type_info& type = custom->type();
+    if (type == typeid(CoreInitializeResponse)) {
+      WriteRecord(*this, *std::any_cast<CoreInitializeResponse>(&custom->value()), stream);
       return;
     }
-    if (const auto* response = custom->TryGet<CoreInitializeResponse>()) {
-      StagedWriter staged(stream);
-      WriteResponse(*this, *response, &staged);
-      staged.Flush();
+    if (type == typeid(CoreFirebaseOptions)) {
+      WriteRecord(*this, *std::any_cast<CoreFirebaseOptions>(&custom->value()), stream);
       return;
     }
   }
