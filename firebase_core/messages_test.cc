@@ -152,6 +152,11 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
   CoreFirebaseOptions long_texts = SmallOptions();
   long_texts.api_key = std::string(300, 'k');
   long_texts.database_url = std::string(70000, 'd');
+  CoreFirebaseOptions size_limits = SmallOptions();
+  size_limits.api_key = std::string(253, 'k');
+  size_limits.app_id = std::string(254, 'i');
+  size_limits.option_4 = std::string(65535, '4');
+  size_limits.database_url = std::string(65536, 'd');
   auto response = [](std::optional<bool> flag, EncodableMap extras) {
     CoreInitializeResponse r = ResponseFor("app", SmallOptions());
     r.app_flag = flag;
@@ -163,6 +168,7 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
       Direct("options, every field set", full),
       Direct("options, NUL inside, empty and last optional texts", odd),
       Direct("options, 3- and 5-byte sizes", long_texts),
+      Direct("options, texts at the limits of the size forms", size_limits),
       Direct("response, flag absent", response(std::nullopt, {})),
       Direct("response, flag true", response(true, {})),
       Direct("response, flag false", response(false, {})),
