@@ -134,6 +134,7 @@ def summary(values_us):
 
 
 def startup(runs):
+    print("start-up runs: %d each and one uncounted ..." % runs, flush=True)
     folder = RunFolder()
     first_paint = os.path.join(BENCH_DIR, "keldan_first_paint.exe")
     try:
@@ -208,6 +209,8 @@ def timed_initialize(folder, after_ms):
 
 
 def initialize(runs, delay_ms):
+    print("initializeApp runs: %d each and one uncounted, then %d closing early ..." % (
+        runs, CHECK_RUNS), flush=True)
     slow_exe = os.path.join(BENCH_DIR, "keldan_slow_store.exe")
     variants = [("keldan.exe", RunFolder())]
     if os.path.isfile(slow_exe):

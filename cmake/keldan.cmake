@@ -1,5 +1,19 @@
 # Shared helpers for the module CMakeLists files.
 
+# keldan_check_sources(target source...): stops the configure step when a
+# source of a target that this build leaves out is missing, so that a renamed
+# file is noticed in every build, not only in the one that compiles it.
+function(keldan_check_sources target)
+  foreach(source ${ARGN})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    # Files generated into the build folder appear only when building.
+    string(FIND "${source}" "${CMAKE_BINARY_DIR}/" in_build_folder)
+    if(NOT in_build_folder EQUAL 0 AND NOT EXISTS ${source})
+      message(FATAL_ERROR "${target}: source ${source} is missing")
+    endif()
+  endforeach()
+endfunction()
+
 # keldan_test(NAME name SOURCES ... LIBS ...)
 # One GoogleTest executable and one CTest entry for it. In the Windows build the
 # test runs under Wine through the cross-compiling emulator.
@@ -11,27 +25,48 @@ function(keldan_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120)
 endfunction()
 
-# keldan_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target (native
-# clang build with KELDAN_FUZZ=ON only).
+# keldan_fuzzer(NAME name SOURCES ... LIBS ... [INCLUDES ...]): a libFuzzer
+# target (native clang build with KELDAN_FUZZ=ON only). The sources are checked
+# in every build, so a missing one stops the configure step there too.
 function(keldan_fuzzer)
-  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  keldan_check_sources(${F_NAME} ${F_SOURCES})
   if(WIN32 OR NOT KELDAN_FUZZ)
     return()
   endif()
   add_executable(${F_NAME} ${F_SOURCES})
+  target_include_directories(${F_NAME} PRIVATE ${F_INCLUDES})
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
 endfunction()
 
-# keldan_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark program
-# (native build with KELDAN_BENCH=ON only). Benchmarks print figures; they are
-# never tests.
+# keldan_benchmark(NAME name SOURCES ... LIBS ... [INCLUDES ...] [DEFINITIONS ...]):
+# a Google Benchmark program (native build with KELDAN_BENCH=ON only).
+# Benchmarks print figures; they are never tests. The sources are checked in
+# every build, so a missing one stops the configure step there too.
 function(keldan_benchmark)
-  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS;INCLUDES;DEFINITIONS" ${ARGN})
+  keldan_check_sources(${B_NAME} ${B_SOURCES})
   if(WIN32 OR NOT KELDAN_BENCH)
     return()
   endif()
   add_executable(${B_NAME} ${B_SOURCES})
+  target_include_directories(${B_NAME} PRIVATE ${B_INCLUDES})
+  target_compile_definitions(${B_NAME} PRIVATE ${B_DEFINITIONS})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# The program's version, written once in the file VERSION as RELEASE+BUILD
+# ("1.2.4+1"). It flows into keldan.exe's version resource (KELDAN_VERSION as
+# text, the four numbers as the fixed version) and into the package's name.
+file(STRINGS ${CMAKE_SOURCE_DIR}/VERSION KELDAN_VERSION LIMIT_COUNT 1)
+if(NOT KELDAN_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\+([0-9]+)$")
+  message(FATAL_ERROR "VERSION must hold one line MAJOR.MINOR.PATCH+BUILD, such as 1.2.4+1; "
+    "it holds \"${KELDAN_VERSION}\"")
+endif()
+set(KELDAN_VERSION_MAJOR ${CMAKE_MATCH_1})
+set(KELDAN_VERSION_MINOR ${CMAKE_MATCH_2})
+set(KELDAN_VERSION_PATCH ${CMAKE_MATCH_3})
+set(KELDAN_VERSION_BUILD ${CMAKE_MATCH_4})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/VERSION)

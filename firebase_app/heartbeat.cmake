@@ -20,8 +20,8 @@ add_library(firebase_heartbeat_core STATIC
   store_name.cc
   ${heartbeat_generated_header})
 target_include_directories(firebase_heartbeat_core
-  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
-  PRIVATE ${heartbeat_generated_dir})
+  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
 target_link_libraries(firebase_heartbeat_core PUBLIC keldan_flatbuffers)
 
 if(WIN32)
@@ -38,28 +38,28 @@ add_library(firebase_heartbeat STATIC
   heartbeat_file_store.cc
   store_file_system.cc
   ${heartbeat_platform_sources})
-target_include_directories(firebase_heartbeat PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(firebase_heartbeat
+  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(firebase_heartbeat
   PUBLIC firebase_heartbeat_core firebase_log firebase_library_registry firebase_scheduler)
 if(WIN32)
-  target_link_libraries(firebase_heartbeat PRIVATE shell32 ole32)
+  target_link_libraries(firebase_heartbeat PRIVATE keldan_base shell32 ole32)
 endif()
 
 keldan_test(NAME heartbeat_test
   SOURCES heartbeat_record_test.cc heartbeat_update_test.cc store_name_test.cc
           date_provider_test.cc heartbeat_file_store_rules_test.cc
-  LIBS firebase_heartbeat firebase_testing)
+  LIBS firebase_heartbeat keldan_test_support)
 # The encoding test builds unusual files with the generated accessors.
 target_include_directories(heartbeat_test PRIVATE ${heartbeat_generated_dir})
-if(WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_file_store_test.cc)
+if(WIN32)
   keldan_test(NAME heartbeat_file_store_test
     SOURCES heartbeat_file_store_test.cc
-    LIBS firebase_heartbeat firebase_testing shell32 ole32)
-endif()
-if(WIN32 AND TARGET firebase_app_module AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_open_app_test.cc)
+    LIBS firebase_heartbeat keldan_test_support shell32 ole32)
   keldan_test(NAME heartbeat_open_app_test
     SOURCES heartbeat_open_app_test.cc
-    LIBS firebase_app_module firebase_heartbeat firebase_testing)
+    LIBS firebase_app_module firebase_heartbeat keldan_test_support)
 endif()
 
 # The pure sources are compiled into the fuzzer itself so that libFuzzer sees
@@ -67,11 +67,5 @@ endif()
 keldan_fuzzer(NAME heartbeat_load_fuzzer
   SOURCES heartbeat_load_fuzzer.cc heartbeat_record.cc heartbeat_update.cc
           ${heartbeat_generated_header}
-  LIBS keldan_flatbuffers)
-if(TARGET heartbeat_load_fuzzer)
-  target_include_directories(heartbeat_load_fuzzer PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
-endif()
-keldan_benchmark(NAME heartbeat_store_benchmark
-  SOURCES heartbeat_store_benchmark.cc
-  LIBS firebase_heartbeat_core)
+  LIBS keldan_flatbuffers
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/include ${heartbeat_generated_dir})

@@ -18,6 +18,14 @@ HeartbeatController::~HeartbeatController() {
   work_queue_.Shutdown();
 }
 
+std::shared_ptr<HeartbeatController> StartHeartbeat(const std::string& store_name,
+                                                    const Logger& logger,
+                                                    const DateProvider& date_provider) {
+  auto controller = std::make_shared<HeartbeatController>(store_name, logger, date_provider);
+  controller->RecordHeartbeat();
+  return controller;
+}
+
 void HeartbeatController::RecordHeartbeat() {
   // The status handle is not needed: the update is never cancelled.
   work_queue_.Schedule([this] { UpdateStore(); });

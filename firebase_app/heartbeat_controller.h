@@ -9,6 +9,7 @@
 #include "date_provider.h"
 #include "firebase/log.h"
 #include "firebase/scheduler/work_queue.h"
+#include "firebase_app/app_files.h"
 #include "heartbeat_file_store.h"
 
 namespace firebase {

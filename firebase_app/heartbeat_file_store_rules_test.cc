@@ -11,7 +11,7 @@
 #include "gtest/gtest.h"
 #include "heartbeat_file_store.h"
 #include "store_file_system.h"
-#include "testing/log_capture.h"
+#include "support/log_capture.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -167,7 +167,7 @@ TEST_F(StoreRulesTest, SaveNeverDoesWorseThanAPlainWrite) {
     files_.replace_result = test_case.replace;
     files_.overwrite_result = test_case.overwrite;
     HeartbeatFileStore store(PathOf(L"heartbeats-shop"), shown, logger_, &files_);
-    firebase::testing::LogCapture log;
+    keldan::test::LogCapture log;
     EXPECT_EQ(store.SaveRecord(Record("2024-03-07")), test_case.saved);
     EXPECT_EQ(log.texts(), test_case.log);
     EXPECT_EQ(files_.files[PathOf(L"heartbeats-shop")], test_case.saved ? new_bytes : old_bytes);
@@ -179,7 +179,7 @@ TEST_F(StoreRulesTest, SaveNeverDoesWorseThanAPlainWrite) {
 
 TEST_F(StoreRulesTest, SaveWithoutPathChangesNothing) {
   HeartbeatFileStore store(L"", "", logger_, &files_);
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   EXPECT_FALSE(store.SaveRecord(Record("2024-03-07")));
   HeartbeatRecord record;
   EXPECT_FALSE(store.LoadRecord(&record));
@@ -189,7 +189,7 @@ TEST_F(StoreRulesTest, SaveWithoutPathChangesNothing) {
 }
 
 TEST_F(StoreRulesTest, StoreWithoutFileSystemKeepsNothingSilently) {
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   HeartbeatFileStore store(PathOf(L"heartbeats-shop"), "shown", logger_, nullptr);
   HeartbeatRecord record;
   EXPECT_FALSE(store.LoadRecord(&record));
@@ -221,7 +221,7 @@ TEST_F(StoreRulesTest, LoadReportsEachFailure) {
     files_.files[PathOf(L"heartbeats-shop")] = stored;
     files_.read_result = test_case.read;
     HeartbeatFileStore store(PathOf(L"heartbeats-shop"), shown, logger_, &files_);
-    firebase::testing::LogCapture log;
+    keldan::test::LogCapture log;
     HeartbeatRecord record;
     EXPECT_EQ(store.LoadRecord(&record), test_case.loaded);
     EXPECT_EQ(log.texts(), test_case.log);
@@ -231,13 +231,13 @@ TEST_F(StoreRulesTest, LoadReportsEachFailure) {
 
 TEST_F(StoreRulesTest, ConstructionCreatesTheFileOrSaysSo) {
   {
-    firebase::testing::LogCapture log;
+    keldan::test::LogCapture log;
     HeartbeatFileStore store(PathOf(L"heartbeats-new"), "shown", logger_, &files_);
     EXPECT_THAT(log.texts(), ElementsAre());
     EXPECT_EQ(files_.files[PathOf(L"heartbeats-new")], Bytes());
   }
   files_.create_ok = false;
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   HeartbeatFileStore store(PathOf(L"heartbeats-other"), "shown", logger_, &files_);
   EXPECT_THAT(log.texts(), ElementsAre("Unable to open 'shown'."));
 }
@@ -262,7 +262,7 @@ TEST_F(StoreRulesTest, TemporaryNameIsShortAndOwnedByOneWriter) {
   EXPECT_NE(short_store.TemporaryPath(), short_temporary);
 
   // A long store name still gets its day.
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   EXPECT_TRUE(long_store.SaveRecord(Record("2024-03-07")));
   EXPECT_THAT(log.texts(), ElementsAre());
   EXPECT_EQ(files_.files[PathOf(long_name)], EncodeHeartbeatRecord(Record("2024-03-07")));

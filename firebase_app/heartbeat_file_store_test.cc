@@ -21,7 +21,7 @@
 #include "heartbeat_file_store.h"
 #include "heartbeat_update_cases.h"
 #include "store_paths.h"
-#include "testing/log_capture.h"
+#include "support/log_capture.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -96,6 +96,14 @@ std::vector<std::wstring> StoreFilesStartingWith(const std::wstring& prefix) {
   return names;
 }
 
+// "heartbeats.<hash>.", the start of the names of the store's temporary files
+// (other programs may leave temporary files of other stores in the folder).
+std::wstring TemporaryPrefixOf(const HeartbeatFileStore& store) {
+  const std::wstring path = store.TemporaryPath();
+  const std::wstring name = path.substr(path.find_last_of(L"/\\") + 1);
+  return name.substr(0, name.find(L'.', name.find(L'.') + 1) + 1);
+}
+
 // The store's messages show the path in UTF-8.
 std::string Utf8(const std::wstring& path) { return NativeToUtf8(path, nullptr); }
 
@@ -156,7 +164,7 @@ TEST_F(StoreFileTest, UpdatesRealFiles) {
     SCOPED_TRACE(test_case.label);
     const std::string store_name = ".update-case-" + std::to_string(number++);
     const std::wstring path = PathOf(store_name);
-    firebase::testing::LogCapture log;
+    keldan::test::LogCapture log;
     HeartbeatController controller(store_name, logger_, today);
     WriteBytes(path, test_case.before);
     controller.RecordHeartbeat();
@@ -195,7 +203,7 @@ TEST_F(StoreFileTest, PlainFileInPlaceOfTheFolderStoresNothing) {
   StoreFolderAside aside;
   ASSERT_TRUE(aside.ready());
   WriteBytes(StoreFolder(), Bytes{'x'});
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   const FixedDay today(testing::kToday);
   HeartbeatController controller(".plain", logger_, today);
   controller.RecordHeartbeat();
@@ -262,7 +270,7 @@ TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
       ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     }
-    firebase::testing::LogCapture log;
+    keldan::test::LogCapture log;
     EXPECT_EQ(store.SaveRecord(second), test_case.saved);
     if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
     EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(test_case.saved ? second : first));
@@ -273,7 +281,7 @@ TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
                                            "' for writing."));
     }
     EXPECT_THAT(StoreFilesStartingWith(L"heartbeats-held"), ElementsAre(L"heartbeats-held"));
-    EXPECT_THAT(StoreFilesStartingWith(L"heartbeats."), ElementsAre());
+    EXPECT_THAT(StoreFilesStartingWith(TemporaryPrefixOf(store)), ElementsAre());
   }
 }
 
@@ -316,7 +324,7 @@ TEST_F(StoreFileTest, RemovedFileFailsToLoad) {
   const std::wstring path = PathOf(".removed");
   HeartbeatFileStore store(".removed", logger_);
   ASSERT_TRUE(DeleteFileW(path.c_str()));
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   HeartbeatRecord record;
   EXPECT_FALSE(store.LoadRecord(&record));
   EXPECT_THAT(log.texts(), ElementsAre("Unable to open '" + Utf8(path) + "' for reading."));

@@ -6,6 +6,7 @@
 #include "firebase/log.h"
 #include "flatbuffers/idl.h"
 #include "google_services_generated.h"
+#include "utf_conversion.h"
 
 namespace firebase {
 
@@ -139,7 +140,7 @@ bool ParseOptionsJson(const char* text, AppOptionSet* options) {
 bool ReadOptionsFile(const std::string& path, AppOptionSet* options) {
   std::u16string wide_path;
   std::string error;
-  if (!Utf8ToUtf16(path, &wide_path, &error)) {
+  if (!keldan::ConvertStrict(path, &wide_path, &error)) {
     LogError("Can't convert path '%s' to UTF-16: %s", path.c_str(), error.c_str());
     return false;
   }
@@ -180,50 +181,6 @@ bool FillMissingRequiredOptions(AppOptionSet* options) {
   if (!HasRequiredOptions(*options)) {
     LogError("App ID, API key, and Project ID must be specified in App options.");
     return false;
-  }
-  return true;
-}
-
-bool Utf8ToUtf16(const std::string& utf8, std::u16string* utf16, std::string* error) {
-  utf16->clear();
-  const size_t size = utf8.size();
-  size_t i = 0;
-  while (i < size) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    size_t length;
-    char32_t code;
-    char32_t minimum;
-    if (lead < 0x80) {
-      length = 1, code = lead, minimum = 0;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-      length = 0, code = 0, minimum = 0;
-    }
-    bool valid = length != 0 && size - i >= length;
-    for (size_t k = 1; valid && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    valid = valid && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    if (!valid) {
-      utf16->clear();
-      *error = "invalid UTF-8 sequence at byte " + std::to_string(i);
-      return false;
-    }
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      utf16->push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      utf16->push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-      utf16->push_back(static_cast<char16_t>(code));
-    }
-    i += length;
   }
   return true;
 }

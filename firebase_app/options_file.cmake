@@ -33,31 +33,21 @@ add_library(firebase_options_file STATIC
   ${options_read_source}
   ${options_generated_header})
 target_include_directories(firebase_options_file
-  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
-  PRIVATE ${options_generated_dir})
-target_link_libraries(firebase_options_file PUBLIC firebase_log PRIVATE keldan_flatbuffers)
+  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
+target_link_libraries(firebase_options_file PUBLIC firebase_log PRIVATE keldan_base keldan_flatbuffers)
 
 set(options_tests options_file_test.cc)
 if(WIN32)
   list(APPEND options_tests options_file_share_win_test.cc)
 endif()
 keldan_test(NAME options_file_test SOURCES ${options_tests}
-  LIBS firebase_options_file firebase_testing)
+  LIBS firebase_options_file keldan_test_support)
 
 # The reader's sources are compiled into the fuzzer itself so that libFuzzer
 # sees their coverage; linked from the library they would be uninstrumented.
 keldan_fuzzer(NAME options_json_fuzzer
   SOURCES options_json_fuzzer.cc options_file.cc options_file_schema.cc
           ${options_read_source} ${options_generated_header}
-  LIBS firebase_log keldan_flatbuffers)
-if(TARGET options_json_fuzzer)
-  target_include_directories(options_json_fuzzer PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
-endif()
-
-keldan_benchmark(NAME options_file_benchmark SOURCES options_file_benchmark.cc
-  LIBS firebase_options_file keldan_flatbuffers)
-if(TARGET options_file_benchmark)
-  target_compile_definitions(options_file_benchmark PRIVATE
-    KELDAN_OPTIONS_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata/options")
-endif()
+  LIBS firebase_log keldan_base keldan_flatbuffers
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/include ${options_generated_dir})

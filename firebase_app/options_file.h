@@ -9,6 +9,7 @@
 #include <string>
 
 #include "firebase/app_options.h"
+#include "firebase_app/app_files.h"
 
 namespace firebase {
 
@@ -19,10 +20,8 @@ constexpr size_t kMaxOptionsFileSize = 512000;
 constexpr size_t kOptionsFileNameCount = 2;
 extern const char* const kOptionsFileNames[kOptionsFileNameCount];
 
-// Fills the empty ones of app_id, api_key and project_id from the options file
-// (read only when one of them is empty; no other field is taken from it). True
-// when all three are set afterwards.
-bool FillMissingRequiredOptions(AppOptionSet* options);
+// FillMissingRequiredOptions, the app module's entry, is declared in
+// firebase_app/app_files.h.
 
 // Tries the two file names in order into options, without clearing it between
 // the attempts; true on the first that loads.
@@ -38,10 +37,6 @@ bool ParseOptionsJson(const char* text, AppOptionSet* options);
 
 // The schema text that ParseOptionsJson parses before the file's text.
 extern const char kOptionsFileSchema[];
-
-// Strict UTF-8 to UTF-16 conversion (no overlong forms, surrogates or values
-// above U+10FFFF). On failure gives false and a short reason in error.
-bool Utf8ToUtf16(const std::string& utf8, std::u16string* utf16, std::string* error);
 
 // Reads a whole file of at most kMaxOptionsFileSize bytes into contents. The
 // system-specific half of ReadOptionsFile: Windows opens the UTF-16 path, other

@@ -9,14 +9,14 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "testing/log_capture.h"
-#include "testing/temp_working_directory.h"
+#include "support/log_capture.h"
+#include "support/temp_working_directory.h"
 
 namespace firebase {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::LogCapture;
+using keldan::test::LogCapture;
 
 constexpr char kDesktopFile[] = "google-services-desktop.json";
 constexpr char kPlainFile[] = "google-services.json";
@@ -279,7 +279,7 @@ class OptionsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    working_dir_ = std::make_unique<firebase::testing::TempWorkingDirectory>(
+    working_dir_ = std::make_unique<keldan::test::TempWorkingDirectory>(
         "keldan-options-test-" + std::string(info->name()));
   }
   void TearDown() override { working_dir_.reset(); }
@@ -288,7 +288,7 @@ class OptionsFileTest : public ::testing::Test {
     std::ofstream(name, std::ios::binary) << contents;
   }
 
-  std::unique_ptr<firebase::testing::TempWorkingDirectory> working_dir_;
+  std::unique_ptr<keldan::test::TempWorkingDirectory> working_dir_;
 };
 
 // The complete file padded with spaces to the given size.
@@ -451,34 +451,6 @@ TEST_F(OptionsFileTest, CompletionFailureMessagesInOrder) {
   LogCapture capture;
   EXPECT_FALSE(FillMissingRequiredOptions(&options));
   ExpectLines(capture, {Warn("Project ID"), kRequired});
-}
-
-TEST(Utf8ToUtf16, AcceptsOnlyWellFormedUtf8) {
-  const struct {
-    const char* label;
-    std::string utf8;
-    std::u16string utf16;  // empty when the conversion fails
-    const char* error;
-  } kCases[] = {
-      {"ascii", "google-services.json", u"google-services.json", ""},
-      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u00E9\u20AC\U0001F600",
-       ""},
-      {"lone continuation byte", "a\x80", u"", "invalid UTF-8 sequence at byte 1"},
-      {"overlong two bytes", "\xC0\xAF", u"", "invalid UTF-8 sequence at byte 0"},
-      {"overlong three bytes", "\xE0\x80\xAF", u"", "invalid UTF-8 sequence at byte 0"},
-      {"surrogate", "ab\xED\xA0\x80", u"", "invalid UTF-8 sequence at byte 2"},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", u"", "invalid UTF-8 sequence at byte 0"},
-      {"cut short", "x\xE2\x82", u"", "invalid UTF-8 sequence at byte 1"},
-      {"byte FF", "bad\xFF", u"", "invalid UTF-8 sequence at byte 3"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.label);
-    std::u16string utf16;
-    std::string error;
-    EXPECT_EQ(Utf8ToUtf16(c.utf8, &utf16, &error), *c.error == '\0');
-    EXPECT_TRUE(utf16 == c.utf16);
-    EXPECT_EQ(error, c.error);
-  }
 }
 
 }  // namespace

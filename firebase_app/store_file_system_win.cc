@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "scoped_handle.h"
 #include "store_file_system.h"
 
 namespace firebase {
@@ -15,23 +16,7 @@ namespace {
 // may rename over a file that someone reads.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Closes the handle when it goes out of scope.
-class ScopedHandle {
- public:
-  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedHandle() { Close(); }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE get() const { return handle_; }
-  void Close() {
-    if (valid()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_;
-};
+using keldan::ScopedHandle;
 
 FileResult Failure(FileStatus status, DWORD error) {
   FileResult result;
@@ -54,38 +39,13 @@ FileResult OpenFailure(DWORD error) {
   }
 }
 
-// Writes all of bytes at the handle's position; the error code, 0 on success.
-DWORD WriteAll(HANDLE file, const uint8_t* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(size - done);
-    if (!WriteFile(file, data + done, chunk, &written, nullptr)) return GetLastError();
-    if (written == 0) return ERROR_WRITE_FAULT;
-    done += written;
-  }
-  return 0;
-}
-
-// Reads up to size bytes from the handle's position; gives how many came.
-size_t ReadUpTo(HANDLE file, uint8_t* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    DWORD read = 0;
-    const DWORD chunk = static_cast<DWORD>(size - done);
-    if (!ReadFile(file, data + done, chunk, &read, nullptr) || read == 0) break;
-    done += read;
-  }
-  return done;
-}
-
 // Makes the file hold exactly bytes, from the start; the error code, 0 on
 // success.
-DWORD WriteWhole(HANDLE file, const std::vector<uint8_t>& bytes) {
+DWORD WriteWhole(ScopedHandle& file, const std::vector<uint8_t>& bytes) {
   LARGE_INTEGER start = {};
-  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return GetLastError();
-  if (DWORD error = WriteAll(file, bytes.data(), bytes.size())) return error;
-  if (!SetEndOfFile(file) || !FlushFileBuffers(file)) return GetLastError();
+  if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return GetLastError();
+  if (DWORD error = file.WriteAll(bytes.data(), bytes.size())) return error;
+  if (!SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())) return GetLastError();
   return 0;
 }
 
@@ -117,7 +77,7 @@ class WindowsStoreFileSystem : public StoreFileSystem {
       return Failure(FileStatus::kTooLarge, 0);
     }
     bytes->resize(static_cast<size_t>(size.QuadPart));
-    bytes->resize(ReadUpTo(file.get(), bytes->data(), bytes->size()));
+    bytes->resize(file.ReadUpTo(bytes->data(), bytes->size()));
     return FileResult();
   }
 
@@ -134,7 +94,7 @@ class WindowsStoreFileSystem : public StoreFileSystem {
     ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return OpenFailure(GetLastError());
-    DWORD error = WriteAll(file.get(), bytes.data(), bytes.size());
+    DWORD error = file.WriteAll(bytes.data(), bytes.size());
     if (error == 0 && !FlushFileBuffers(file.get())) error = GetLastError();
     file.Close();
     if (error != 0) {
@@ -167,11 +127,11 @@ class WindowsStoreFileSystem : public StoreFileSystem {
     if (GetFileSizeEx(file.get(), &size) && size.QuadPart >= 0 &&
         static_cast<uint64_t>(size.QuadPart) <= kMaxKeptBackSize) {
       old.resize(static_cast<size_t>(size.QuadPart));
-      kept = ReadUpTo(file.get(), old.data(), old.size()) == old.size();
+      kept = file.ReadUpTo(old.data(), old.size()) == old.size();
     }
-    const DWORD error = WriteWhole(file.get(), bytes);
+    const DWORD error = WriteWhole(file, bytes);
     if (error == 0) return FileResult();
-    if (kept) WriteWhole(file.get(), old);
+    if (kept) WriteWhole(file, old);
     return Failure(FileStatus::kWriteFailed, error);
   }
 

@@ -15,11 +15,14 @@ namespace heartbeat {
 // The folder that holds every store file, under local application data.
 extern const char kStoreFolderName[];
 
-// UTF-16 to UTF-8. Empty input gives empty output. On failure gives the empty
-// string and, when error_text is not null, sets it to the reason.
+// UTF-16 to UTF-8 with the lenient conversion. Empty input gives empty
+// output. On failure gives the empty string and, when error_text is not null,
+// sets it to "NativeToUtf8 failed with code N" or "NativeToUtf8 failed:
+// WideCharToMultiByte returned N".
 std::string NativeToUtf8(const std::wstring& text, std::string* error_text);
 
-// UTF-8 to UTF-16; empty on failure or for empty input.
+// UTF-8 to UTF-16 with the lenient conversion; empty on failure or for empty
+// input.
 std::wstring Utf8ToNative(const std::string& text);
 
 // The UTF-8 path of local application data + "/" + app_name, with one

@@ -5,9 +5,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <climits>
-
 #include "store_name.h"
+#include "utf_conversion.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -42,39 +41,16 @@ bool EnsureDirectory(const std::wstring& path, std::string* error_text) {
 }  // namespace
 
 std::string NativeToUtf8(const std::wstring& text, std::string* error_text) {
-  if (text.empty()) return std::string();
-  if (text.size() > static_cast<size_t>(INT_MAX)) {
-    SetError(error_text, "NativeToUtf8 failed with code " + std::to_string(ERROR_INVALID_PARAMETER));
-    return std::string();
-  }
-  const int length = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) {
-    SetError(error_text, "NativeToUtf8 failed with code " + std::to_string(GetLastError()));
-    return std::string();
-  }
-  std::string result(static_cast<size_t>(size), '\0');
-  const int written =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, &result[0], size, nullptr, nullptr);
-  if (written < 1 || written > size) {
-    SetError(error_text,
-             "NativeToUtf8 failed: WideCharToMultiByte returned " + std::to_string(written));
-    return std::string();
-  }
-  result.resize(static_cast<size_t>(written));
-  return result;
+  std::string utf8;
+  std::string error;
+  if (!keldan::ConvertLenient(text, &utf8, &error)) SetError(error_text, "NativeToUtf8 " + error);
+  return utf8;
 }
 
 std::wstring Utf8ToNative(const std::string& text) {
-  if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return std::wstring();
-  const int length = static_cast<int>(text.size());
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::wstring result(static_cast<size_t>(size), L'\0');
-  const int written = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, &result[0], size);
-  if (written < 1 || written > size) return std::wstring();
-  result.resize(static_cast<size_t>(written));
-  return result;
+  std::wstring wide;
+  keldan::ConvertLenient(text, &wide);
+  return wide;
 }
 
 std::string AppDataDir(const char* app_name, bool create, std::string* error_text) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "allocation_meter.h"
+#include "support/allocation_meter.h"
 #include "messages.h"
 
 namespace {
@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const flutter::StandardMessageCodec& codec = firebase_core_windows::BridgeCodec();
   std::unique_ptr<flutter::EncodableValue> value;
   {
-    codec_testing::AllocationMeter meter;
+    keldan::test::AllocationMeter meter;
     // Past the bound an allocation is refused, so the abort below comes
     // without the fuzzer first running out of memory.
-    size_t bound = codec_testing::DecodeHeapBound(size);
+    size_t bound = keldan::test::DecodeHeapBound(size);
     meter.set_ceiling(bound);
     value = codec.DecodeMessage(data, size);
     if (meter.peak_bytes() > bound) {

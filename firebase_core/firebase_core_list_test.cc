@@ -8,8 +8,8 @@
 #include "core_host_api.h"
 #include "firebase_core_plugin.h"
 #include "messages.h"
-#include "testing/fake_messenger.h"
-#include "testing/temp_working_directory.h"
+#include "support/fake_messenger.h"
+#include "support/temp_working_directory.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -27,9 +27,9 @@ Bytes Only(const std::vector<Bytes>& replies) {
 }
 
 TEST(InitializeCoreTest, ListsAppsInByteOrderWithTheDefaultAppLast) {
-  firebase::testing::TempWorkingDirectory working_dir("keldan-list-test-cwd");
+  keldan::test::TempWorkingDirectory working_dir("keldan-list-test-cwd");
 
-  testing::FakeMessenger messenger;
+  keldan::test::FakeMessenger messenger;
   FirebaseCorePlugin plugin;
   FirebaseCoreHostApi::BindChannels(&messenger, &plugin, "");
   const std::string initialize_core = kCore + "initializeCore";

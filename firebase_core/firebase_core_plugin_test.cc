@@ -9,11 +9,11 @@
 #include "core_host_api.h"
 #include "firebase/app.h"
 #include "firebase/log.h"
-#include "testing/log_capture.h"
-#include "testing/temp_working_directory.h"
+#include "support/log_capture.h"
+#include "support/temp_working_directory.h"
 #include "messages.h"
-#include "testing/fake_messenger.h"
-#include "hex_bytes.h"
+#include "support/fake_messenger.h"
+#include "support/hex_bytes.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -33,7 +33,7 @@ const std::string kDataCollection = kApp + "setAutomaticDataCollectionEnabled";
 const std::string kResourceManagement = kApp + "setAutomaticResourceManagementEnabled";
 const std::string kDelete = kApp + "delete";
 
-using codec_testing::Hex;
+using keldan::test::Hex;
 
 Bytes Encode(const EncodableValue& value) { return *BridgeCodec().EncodeMessage(value); }
 
@@ -61,7 +61,7 @@ Bytes InitializeAppRequest(const std::string& name, const CoreFirebaseOptions& o
 class BridgeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    working_dir_ = new firebase::testing::TempWorkingDirectory("keldan-bridge-test-cwd");
+    working_dir_ = new keldan::test::TempWorkingDirectory("keldan-bridge-test-cwd");
   }
   static void TearDownTestSuite() {
     delete working_dir_;
@@ -88,12 +88,12 @@ class BridgeTest : public ::testing::Test {
     return std::get<CustomEncodableValue>(envelope.at(0)).Get<CoreInitializeResponse>();
   }
 
-  static firebase::testing::TempWorkingDirectory* working_dir_;
-  testing::FakeMessenger messenger_;
+  static keldan::test::TempWorkingDirectory* working_dir_;
+  keldan::test::FakeMessenger messenger_;
   FirebaseCorePlugin plugin_;
 };
 
-firebase::testing::TempWorkingDirectory* BridgeTest::working_dir_ = nullptr;
+keldan::test::TempWorkingDirectory* BridgeTest::working_dir_ = nullptr;
 
 TEST_F(BridgeTest, BindsTheSixChannelsInOrderAndUnbindsWithoutHost) {
   EXPECT_THAT(messenger_.bound(),
@@ -178,7 +178,7 @@ TEST_F(BridgeTest, SettingsAndDeleteSucceedWithoutEffect) {
 }
 
 TEST_F(BridgeTest, SecondInitializeOfANameDescribesTheFirstApp) {
-  firebase::testing::LogCapture log;
+  keldan::test::LogCapture log;
   CoreInitializeResponse first = InitializeApp("twice", Options("first-key"));
   CoreInitializeResponse second = InitializeApp("twice", Options("second-key", "other-id"));
   EXPECT_EQ(first.options.api_key, "first-key");
@@ -277,7 +277,7 @@ class FailingPlugin : public FirebaseCorePlugin {
 };
 
 TEST(BridgeGuardTest, FailureInsideAnOperationBecomesAnErrorEnvelope) {
-  testing::FakeMessenger messenger;
+  keldan::test::FakeMessenger messenger;
   FailingPlugin plugin;
   FirebaseCoreHostApi::BindChannels(&messenger, &plugin, "");
   std::vector<Bytes> replies = messenger.Deliver(kInitializeCore, Hex("00"));

@@ -5,18 +5,13 @@ target_link_libraries(firebase_core_messages PUBLIC flutter_codec)
 
 keldan_test(NAME firebase_core_messages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_test.cc
-  LIBS firebase_core_messages flutter_codec_testing)
+  LIBS firebase_core_messages keldan_test_support)
 
 keldan_fuzzer(NAME bridge_codec_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_fuzzer.cc
-  LIBS firebase_core_messages flutter_codec_allocation_meter)
-
-# Counts allocations with its own operator new (see the program's comment).
-keldan_benchmark(NAME bridge_codec_benchmark
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_benchmark.cc
-  LIBS firebase_core_messages)
+  LIBS firebase_core_messages keldan_allocation_meter)
 
 # Replaces the global allocator to measure decoding, so it is a program of its own.
 keldan_test(NAME bridge_codec_memory_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_memory_test.cc
-  LIBS firebase_core_messages flutter_codec_testing flutter_codec_allocation_meter)
+  LIBS firebase_core_messages keldan_test_support keldan_allocation_meter)

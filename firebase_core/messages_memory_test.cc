@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "allocation_meter.h"
-#include "hex_bytes.h"
+#include "support/allocation_meter.h"
+#include "support/hex_bytes.h"
 #include "messages.h"
 
 namespace firebase_core_windows {
 namespace {
 
-using codec_testing::AllocationMeter;
-using codec_testing::DecodeHeapBound;
-using codec_testing::Hex;
+using keldan::test::AllocationMeter;
+using keldan::test::DecodeHeapBound;
+using keldan::test::Hex;
 using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableMap;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "flutter/basic_message_channel.h"
-#include "hex_bytes.h"
+#include "support/hex_bytes.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -24,7 +24,7 @@ using flutter::EncodableMap;
 using flutter::EncodableValue;
 using Bytes = std::vector<uint8_t>;
 
-using codec_testing::Hex;
+using keldan::test::Hex;
 
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;

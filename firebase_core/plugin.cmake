@@ -1,8 +1,5 @@
 # The plugin object and its channels (pure, both builds) and the executable's
-# registration entry (Windows, once the client wrapper exists).
-if(NOT TARGET firebase_core_messages OR NOT TARGET firebase_app_module)
-  return()
-endif()
+# registration entry (Windows).
 
 add_library(firebase_core_bridge STATIC
   core_host_api.cc core_host_api.h
@@ -12,14 +9,14 @@ target_link_libraries(firebase_core_bridge PUBLIC firebase_core_messages firebas
 
 keldan_test(NAME firebase_core_plugin_test
   SOURCES firebase_core_plugin_test.cc
-  LIBS firebase_core_bridge firebase_testing flutter_codec_testing)
+  LIBS firebase_core_bridge keldan_test_support)
 # initializeCore lists every app of the process, so its order is checked in a
 # process of its own that starts with no apps.
 keldan_test(NAME firebase_core_list_test
   SOURCES firebase_core_list_test.cc
-  LIBS firebase_core_bridge firebase_testing flutter_codec_testing)
+  LIBS firebase_core_bridge keldan_test_support)
 
-if(WIN32 AND TARGET flutter_wrapper)
+if(WIN32)
   add_library(firebase_core_plugin STATIC
     firebase_core_plugin_c_api.cc firebase_core_plugin_c_api.h attach_bridge.h)
   target_include_directories(firebase_core_plugin PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

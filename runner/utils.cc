@@ -6,11 +6,12 @@
 #include <shellapi.h>
 #include <windows.h>
 
-#include <climits>
 #include <cstdio>
-#include <cwchar>
 #include <iostream>
 #include <new>
+#include <string_view>
+
+#include "utf_conversion.h"
 
 void OpenDebugConsole() {
   if (!::AllocConsole()) {
@@ -59,33 +60,13 @@ std::string ConvertWideToUtf8(const wchar_t* text) {
   if (text == nullptr) {
     return std::string();
   }
-  // WC_ERR_INVALID_CHARS makes both calls fail on invalid UTF-16 instead of
-  // substituting a replacement character.
-  const int size_with_terminator =
-      ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size_with_terminator <= 0) {
-    return std::string();
-  }
-  const int target_length = size_with_terminator - 1;
-  if (target_length == 0) {
-    return std::string();
-  }
-  const size_t input_length = std::wcslen(text);
-  if (input_length > static_cast<size_t>(INT_MAX)) {
-    return std::string();
-  }
+  // The strict conversion fails on invalid UTF-16 instead of substituting a
+  // replacement character, and gives an empty result when it fails.
+  std::string converted;
   try {
-    std::string converted(static_cast<size_t>(target_length), '\0');
-    // The input length excludes the terminator, so none is written into the
-    // string's value.
-    const int written = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text,
-                                              static_cast<int>(input_length), converted.data(),
-                                              target_length, nullptr, nullptr);
-    if (written == 0) {
-      return std::string();
-    }
-    return converted;
+    keldan::ConvertStrict(std::wstring_view(text), &converted, nullptr);
   } catch (const std::bad_alloc&) {
     return std::string();
   }
+  return converted;
 }

@@ -7,19 +7,9 @@ add_library(flutter_codec STATIC
   ${CMAKE_CURRENT_LIST_DIR}/src/standard_message_codec.cc)
 target_include_directories(flutter_codec PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 
-# Helpers shared by the tests of the codec and of its users.
-add_library(flutter_codec_testing INTERFACE)
-target_include_directories(flutter_codec_testing INTERFACE ${CMAKE_CURRENT_LIST_DIR}/testing)
-
-# The counting allocator: replaces operator new and delete in every program
-# that links it (memory tests, the codec fuzzer, the codec benchmark).
-add_library(flutter_codec_allocation_meter OBJECT
-  ${CMAKE_CURRENT_LIST_DIR}/testing/allocation_meter.cc)
-target_include_directories(flutter_codec_allocation_meter PUBLIC ${CMAKE_CURRENT_LIST_DIR}/testing)
-
 keldan_test(NAME flutter_codec_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/src/standard_codec_serializer_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/src/encodable_value_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/src/basic_message_channel_test.cc
-  LIBS flutter_codec flutter_codec_testing)
+  LIBS flutter_codec keldan_test_support)

@@ -7,10 +7,7 @@ if(WIN32)
     ${CMAKE_CURRENT_SOURCE_DIR}/src/flutter_view_controller.cc
     ${CMAKE_CURRENT_SOURCE_DIR}/src/plugin_registrar.cc)
   target_include_directories(flutter_wrapper PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-  target_link_libraries(flutter_wrapper PUBLIC flutter_windows)
-  if(TARGET flutter_codec)
-    target_link_libraries(flutter_wrapper PUBLIC flutter_codec)
-  endif()
+  target_link_libraries(flutter_wrapper PUBLIC flutter_windows flutter_codec)
 
   keldan_test(NAME flutter_wrapper_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/embedding_wrapper_test.cc

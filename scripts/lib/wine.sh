@@ -1,13 +1,24 @@
-# Sourced by the scripts: a Wine prefix of our own and a display to draw on.
+# Sourced by the scripts and (through scripts/with-display) the tests: a Wine
+# prefix of our own and a display to draw on. This is the one place that
+# starts a virtual display.
 
 keldan_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# The tests' own Wine prefix: never the user's WINEPREFIX nor the one that
+# scripts/run keeps, so that nothing a user did changes a test's outcome and
+# the tests leave nothing behind there. scripts/test sets a fresh one.
+keldan_test_prefix() {
+  echo "${KELDAN_TEST_PREFIX:-$keldan_root/build/wineprefix-test}"
+}
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
 
-# keldan_prefix_init: creates $WINEPREFIX once (under a lock, so that parallel
-# tests wait for the one that creates it) and sets what our runs rely on: Wine
-# draws the window frames itself, so the X window is the outer window rectangle.
+# keldan_prefix_init [--no-keep]: creates $WINEPREFIX once (under a lock, so
+# that parallel tests wait for the one that creates it) and sets what our runs
+# rely on: Wine draws the window frames itself, so the X window is the outer
+# window rectangle. Unless --no-keep, the prefix's wineserver is kept alive for
+# a minute after its last program, which makes the next start cheap.
 keldan_prefix_init() {
   mkdir -p "$WINEPREFIX"
   (
@@ -20,14 +31,23 @@ keldan_prefix_init() {
       touch "$WINEPREFIX/.keldan-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
+  # Wine draws the title bar's buttons with its Marlett font (Debian's
+  # fonts-wine) but does not find it where Debian puts it: the prefix gets a
+  # copy, else the buttons show as the letters "0 1 r".
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
+  [ "${1:-}" = --no-keep ] && return 0
   # One wineserver kept alive between runs makes each start cheap.
   wineserver -p60 9>&- >/dev/null 2>&1 || true
 }
 
-# keldan_display_start: starts Xvfb on a free display when there is no DISPLAY.
+# keldan_display_start [--own]: starts Xvfb (2560x1600, 24 bits) on a free
+# display when there is no DISPLAY, or always with --own, and exports DISPLAY.
 # Sets KELDAN_XVFB_PID when it started one.
 keldan_display_start() {
-  [ -n "${DISPLAY:-}" ] && return 0
+  [ -n "${DISPLAY:-}" ] && [ "${1:-}" != --own ] && return 0
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
@@ -44,7 +64,7 @@ keldan_display_start() {
       return 0
     fi
   done
-  echo "no free X display for Xvfb" >&2
+  echo "no free X display number for Xvfb between :90 and :140 (or Xvfb does not start: is the xvfb package installed?)" >&2
   return 1
 }
 

@@ -26,17 +26,12 @@
 #include <cwchar>
 #include <string>
 
+#include "hex.h"
+
 namespace {
 
 constexpr int kUsageExitCode = 125;
 constexpr int kLaunchFailedExitCode = 126;
-
-int HexValue(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  return -1;
-}
 
 // Replaces every \uXXXX (four hex digits) by that code unit; all else is kept.
 std::wstring DecodeUnitEscapes(const std::wstring& text) {
@@ -46,7 +41,7 @@ std::wstring DecodeUnitEscapes(const std::wstring& text) {
       int value = 0;
       bool valid = true;
       for (size_t k = 2; k < 6; ++k) {
-        int digit = HexValue(text[i + k]);
+        int digit = keldan::HexDigitValue(text[i + k]);
         valid = valid && digit >= 0;
         value = value * 16 + (digit < 0 ? 0 : digit);
       }

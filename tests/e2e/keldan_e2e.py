@@ -23,7 +23,7 @@ run_keldan(scenario_lines, args=(), files=None, timeout=60, env=None,
     "--scenario=PATH --replies=PATH", and waits for it to end.
     - scenario_lines: the scenario file's lines (see the scenario language in
       platform/apps/scenario/scenario_script.h: "CHANNEL HEX", "@wait MS",
-      "@render TEXT", "@wait-file PATH", "@no-frame", "@keep-open").
+      "@render TEXT", "@wait-file PATH", "@no-frame", "@keep-open", "@timing").
       "{run_dir}" in a line becomes the Windows path of the run folder.
     - app: "scenario" (default), "demo" (the bundle's own data\\app.so) or
       None (leave data\\app.so out).
@@ -36,6 +36,10 @@ run_keldan(scenario_lines, args=(), files=None, timeout=60, env=None,
       one under the tool as its debugger, or under the tool as its debugger
       with the tool's console as the parent console.
     - env: extra environment variables for Wine (merged into the defaults).
+    - work_files: when given (a dict like `files`, may be empty), keldan.exe
+      is started by its full path from a separate fresh working folder that
+      holds these files, instead of from its own folder; run.work_dir and
+      result.work_dir name it.
     Fails the test (AssertionError with the output so far) on timeout.
 
 start_keldan(...) takes the same arguments, starts keldan.exe and returns a Run
@@ -51,10 +55,13 @@ at once, for tests that look at the running window:
     run.kill()                 ends keldan.exe at once with SIGKILL to its Wine
                                process, as a crash would; then wait() as usual
 
-Result: exit_code (int), stdout, stderr (str), replies (list of
+Result: exit_code (int), stdout, stderr (str), work_dir, replies (list of
 (channel, bytes or None): b"" for an empty reply, None for a timed-out one),
 arguments (list of bytes: the arguments the application got, in order),
-errors (list of str: the application's ERROR lines), run_dir (Linux path).
+errors (list of str: the application's ERROR lines), run_dir (Linux path),
+and under the scenario's "@timing": times (list of (channel, microseconds)
+from sending each request to its reply, in order) and span ((requests,
+microseconds) from sending the first request to the last reply; else None).
 
 The engine answers UTF-8 text commands on its probe channel "keldan/probe"
 (see platform/flutter_windows/src/probe_command.h: "registrations", "visible",
@@ -63,8 +70,8 @@ The engine answers UTF-8 text commands on its probe channel "keldan/probe"
     probe_answers(result)      -> the probe's replies, in order, as str
 
 Also: run_wine(command, timeout=60, env=None) -> (exit code, stdout, stderr)
-runs a Windows program to its end; start_wine(command, output) -> Popen starts
-one and returns at once (its stdout and stderr go to the open file output);
+runs a Windows program to its end; start_wine(command, output, cwd=None) -> Popen
+starts one and returns at once (its stdout and stderr go to the open file output);
 restart_wineserver(launcher=()) ends every Windows process of the prefix and
 starts a fresh wineserver behind a Linux launcher command (for example setpriv,
 so that the server, which opens and creates every file, has fewer privileges);
@@ -74,9 +81,11 @@ sets a DWORD value and restores it afterwards), registry_dword_bytes(key, name,
 data) (the same for a REG_DWORD value of any length, such as 0 or 2 bytes, or
 None for no value), wine_path(linux_path).
 
-The window of the host: WINDOW_CLASS and WINDOW_TITLE. Runs share one Wine
-prefix ($WINEPREFIX, else build/wineprefix-test) and one display ($DISPLAY, else
-an Xvfb display this module starts); the Windows build's tests run one at a time.
+The window of the host: WINDOW_CLASS and WINDOW_TITLE. Runs share the tests'
+own Wine prefix ($KELDAN_TEST_PREFIX, else build/wineprefix-test; never the
+user's $WINEPREFIX, which is ignored) and its wineserver, and the display
+$DISPLAY: CTest starts every test through scripts/with-display, the one place
+that starts a virtual display. The Windows build's tests run one at a time.
 """
 
 import atexit
@@ -105,12 +114,14 @@ BUNDLE_DIR = os.environ.get("KELDAN_BUNDLE_DIR") or os.path.join(ROOT, "out", "b
 APPS_DIR = os.environ.get("KELDAN_APPS_DIR") or os.path.join(ROOT, "out", "apps")
 E2E_TOOL = os.environ.get("KELDAN_E2E_TOOL") or os.path.join(
     ROOT, "build", "cross", "bin", "keldan_e2e_tool.exe")
+TEST_PREFIX = os.environ.get("KELDAN_TEST_PREFIX") or os.path.join(
+    ROOT, "build", "wineprefix-test")
 
 Result = collections.namedtuple(
-    "Result", "exit_code stdout stderr replies arguments errors run_dir")
+    "Result", "exit_code stdout stderr replies arguments errors run_dir work_dir times span")
 Window = collections.namedtuple("Window", "visible left top right bottom")
 
-_state = {"prefix_ready": False, "xvfb": None}
+_state = {"prefix_ready": False}
 _run_dirs = []
 _processes = []
 
@@ -123,42 +134,22 @@ def _cleanup():
             process.wait()
     for run_dir in _run_dirs:
         shutil.rmtree(run_dir, ignore_errors=True)
-    xvfb = _state["xvfb"]
-    if xvfb is not None:
-        xvfb.terminate()
-        xvfb.wait()
 
 
 atexit.register(_cleanup)
 
 
-def _start_display():
-    """Starts Xvfb on a free display number when there is no DISPLAY."""
-    if os.environ.get("DISPLAY"):
-        return
-    for number in range(90, 141):
-        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(
-                "/tmp/.X11-unix/X%d" % number):
-            continue
-        xvfb = subprocess.Popen(
-            ["Xvfb", ":%d" % number, "-screen", "0", "2560x1600x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % number) or xvfb.poll() is not None:
-                break
-            time.sleep(0.05)
-        if os.path.exists("/tmp/.X11-unix/X%d" % number):
-            _state["xvfb"] = xvfb
-            os.environ["DISPLAY"] = ":%d" % number
-            return
-        xvfb.kill()
-        xvfb.wait()
-    raise AssertionError("no free X display for Xvfb")
+def _check_display():
+    if not os.environ.get("DISPLAY"):
+        raise AssertionError(
+            "no DISPLAY: run the tests through CTest, or put scripts/with-display in front")
 
 
 def _wine_env(extra=None):
     env = dict(os.environ)
-    env.setdefault("WINEPREFIX", os.path.join(ROOT, "build", "wineprefix-test"))
+    env["WINEPREFIX"] = TEST_PREFIX
+    # The prefix's own wineserver, never one named by the caller.
+    env.pop("WINESERVER", None)
     env.setdefault("WINEDEBUG", "-all")
     env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
     # Wine turns the Linux arguments into UTF-16 by the locale's character set.
@@ -170,7 +161,7 @@ def _wine_env(extra=None):
 
 def _prepare():
     """Makes sure there is a display and an initialised Wine prefix."""
-    _start_display()
+    _check_display()
     if _state["prefix_ready"]:
         return
     subprocess.run(
@@ -206,10 +197,10 @@ def run_wine(command, timeout=60, env=None):
     return _run_wine(command, timeout=timeout, env=env)
 
 
-def start_wine(command, output):
+def start_wine(command, output, cwd=None):
     """Starts a Windows program (list: path, then arguments); gives its Popen."""
     _prepare()
-    process = subprocess.Popen(["wine"] + list(command), env=_wine_env(),
+    process = subprocess.Popen(["wine"] + list(command), cwd=cwd, env=_wine_env(),
                                stdin=subprocess.DEVNULL, stdout=output, stderr=output)
     _processes.append(process)
     return process
@@ -318,9 +309,21 @@ def probe_answers(result):
             for channel, data in result.replies if channel == PROBE_CHANNEL]
 
 
+def _write_files(folder, files):
+    """Writes files (relative path with "/" -> str or bytes) under folder."""
+    for name, contents in (files or {}).items():
+        path = os.path.join(folder, *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(contents.encode("utf-8") if isinstance(contents, str) else contents)
+
+
+Replies = collections.namedtuple("Replies", "arguments replies errors times span")
+
+
 def parse_replies(text):
-    """Splits a replies file into (arguments, replies, errors)."""
-    arguments, replies, errors = [], [], []
+    """Splits a replies file into its parts (see Result)."""
+    arguments, replies, errors, times, span = [], [], [], [], None
     for line in text.splitlines():
         if line.startswith("ARG "):
             arguments.append(bytes.fromhex(line[4:]))
@@ -328,6 +331,12 @@ def parse_replies(text):
             arguments.append(b"")
         elif line.startswith("ERROR "):
             errors.append(line[6:])
+        elif line.startswith("TIME "):
+            channel, _, value = line[5:].rpartition(" ")
+            times.append((channel, int(value)))
+        elif line.startswith("SPAN "):
+            requests, microseconds = line[5:].split()
+            span = (int(requests), int(microseconds))
         elif line:
             channel, _, value = line.rpartition(" ")
             if value == "EMPTY":
@@ -336,14 +345,14 @@ def parse_replies(text):
                 replies.append((channel, None))
             else:
                 replies.append((channel, bytes.fromhex(value)))
-    return arguments, replies, errors
+    return Replies(arguments, replies, errors, times, span)
 
 
 class Run:
     """One running keldan.exe in its own copy of the bundle."""
 
     def __init__(self, scenario_lines, args=(), files=None, env=None, remove=(),
-                 app="scenario", command_line=None, launch_as=None):
+                 app="scenario", command_line=None, launch_as=None, work_files=None):
         if not os.path.isfile(os.path.join(BUNDLE_DIR, "keldan.exe")):
             raise AssertionError("no bundle at %s: build the Windows build first" % BUNDLE_DIR)
         self.run_dir = tempfile.mkdtemp(prefix="keldan-e2e-")
@@ -354,11 +363,14 @@ class Run:
             shutil.copyfile(os.path.join(APPS_DIR, "scenario_app.so"), app_path)
         elif app is None:
             os.remove(app_path)
-        for name, contents in (files or {}).items():
-            path = self.path(name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(contents.encode("utf-8") if isinstance(contents, str) else contents)
+        _write_files(self.run_dir, files)
+        self.work_dir = self.run_dir
+        program = "keldan.exe"
+        if work_files is not None:
+            self.work_dir = tempfile.mkdtemp(prefix="keldan-e2e-work-")
+            _run_dirs.append(self.work_dir)
+            _write_files(self.work_dir, work_files)
+            program = self.windows_path("keldan.exe")
         for name in remove:
             path = self.path(name)
             if os.path.isdir(path):
@@ -373,22 +385,22 @@ class Run:
         options = ["--scenario=" + self.windows_path("scenario.txt"),
                    "--replies=" + self.windows_path("replies.txt")]
         if command_line is None and launch_as is None:
-            command = ["keldan.exe"] + list(args) + options
+            command = [program] + list(args) + options
         else:
             if command_line is None:
                 command_line = " ".join('"%s"' % a for a in args)
             tail = " ".join([command_line] + ['"%s"' % o for o in options])
             if launch_as is None:
-                command = [E2E_TOOL, "launch", "keldan.exe", tail]
+                command = [E2E_TOOL, "launch", program, tail]
             else:
-                command = [E2E_TOOL, "launch-as", launch_as, "keldan.exe", tail]
+                command = [E2E_TOOL, "launch-as", launch_as, program, tail]
 
         _prepare()
         self._out = open(self.path("stdout.txt"), "w+b")
         self._err = open(self.path("stderr.txt"), "w+b")
         self._env = env
         self._process = subprocess.Popen(
-            ["wine"] + command, cwd=self.run_dir, env=_wine_env(env),
+            ["wine"] + command, cwd=self.work_dir, env=_wine_env(env),
             stdin=subprocess.DEVNULL, stdout=self._out, stderr=self._err)
         _processes.append(self._process)
 
@@ -463,8 +475,9 @@ class Run:
         if os.path.exists(self.path("replies.txt")):
             with open(self.path("replies.txt"), encoding="utf-8", errors="replace") as f:
                 replies_text = f.read()
-        arguments, replies, errors = parse_replies(replies_text)
-        return Result(code, stdout, stderr, replies, arguments, errors, self.run_dir)
+        parts = parse_replies(replies_text)
+        return Result(code, stdout, stderr, parts.replies, parts.arguments, parts.errors,
+                      self.run_dir, self.work_dir, parts.times, parts.span)
 
 
 def start_keldan(scenario_lines=(), **kwargs):

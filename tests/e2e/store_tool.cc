@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "heartbeat_record.h"
+#include "utf_conversion.h"
 
 namespace {
 
@@ -31,14 +32,11 @@ constexpr int kUsageExitCode = 125;
 constexpr DWORD kMaxHoldMs = 120000;
 constexpr DWORD kReleasePollMs = 20;
 
+// Windows' lenient conversion, as the store uses for its paths.
 std::string ToUtf8(const wchar_t* text) {
-  const int length = static_cast<int>(std::wcslen(text));
-  if (length == 0) return std::string();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, result.data(), size, nullptr, nullptr);
-  return result;
+  std::string utf8;
+  keldan::ConvertLenient(std::wstring_view(text), &utf8, nullptr);
+  return utf8;
 }
 
 int Seed(int argc, wchar_t** argv) {

@@ -1,37 +1,61 @@
-"""Checks of keldan.exe as a file: resources, imports and the exported bridge entry.
+"""Checks of the bundle's binaries as files: keldan.exe's resources, imports and
+exported bridge entry, and the images' file alignment.
 
-Read from Linux with icoutils' wrestool and the MinGW objdump; Wine is not needed.
+Read from Linux with pefile (Debian's python3-pefile); Wine is not needed.
 """
 
+import functools
+import glob
 import os
-import re
 import struct
-import subprocess
 import unittest
+
+import pefile
 
 from keldan_e2e import BUNDLE_DIR
 
 EXE = os.path.join(BUNDLE_DIR, "keldan.exe")
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
-RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+RT_ICON = pefile.RESOURCE_TYPE["RT_ICON"]
+RT_GROUP_ICON = pefile.RESOURCE_TYPE["RT_GROUP_ICON"]
+RT_VERSION = pefile.RESOURCE_TYPE["RT_VERSION"]
+RT_MANIFEST = pefile.RESOURCE_TYPE["RT_MANIFEST"]
 
 
-def resource(kind, name=None):
-    command = ["wrestool", "-x", "--raw", "-t", str(kind)]
-    if name is not None:
-        command += ["-n", str(name)]
-    return subprocess.run(command + [EXE], check=True, capture_output=True).stdout
+@functools.lru_cache(maxsize=None)
+def load(path=EXE):
+    return pefile.PE(path)
 
 
-def objdump():
-    return subprocess.run(["x86_64-w64-mingw32-objdump", "-p", EXE], check=True,
-                          capture_output=True, text=True).stdout
+def resources(pe, kind):
+    """{name or id: bytes} of the resources of one type (first language each)."""
+    found = {}
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if entry.id != kind:
+            continue
+        for item in entry.directory.entries:
+            data = item.directory.entries[0].data.struct
+            key = item.id if item.name is None else str(item.name)
+            found[key] = pe.get_data(data.OffsetToData, data.Size)
+    return found
+
+
+def version_strings(pe):
+    """{key: value} of the version resource's string tables, and their languages."""
+    strings, tables = {}, []
+    for info in pe.FileInfo[0]:
+        for table in getattr(info, "StringTable", []):
+            tables.append(table.LangID.decode())
+            strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    return strings, tables
 
 
 class ResourcesTest(unittest.TestCase):
 
     def test_icon_group_101_holds_six_32_bit_png_images(self):
-        group = resource(RT_GROUP_ICON, 101)
+        pe = load()
+        group = resources(pe, RT_GROUP_ICON)[101]
+        icons = resources(pe, RT_ICON)
         _, kind, count = struct.unpack_from("<HHH", group, 0)
         self.assertEqual((kind, count), (1, 6))
         sizes = []
@@ -43,11 +67,11 @@ class ResourcesTest(unittest.TestCase):
             sizes.append(width or 256)
             self.assertEqual(width, height)
             self.assertEqual(bits, 32)
-            self.assertTrue(resource(RT_ICON, icon_id).startswith(PNG_SIGNATURE))
+            self.assertTrue(icons[icon_id].startswith(PNG_SIGNATURE))
         self.assertEqual(sorted(sizes), [16, 32, 48, 64, 128, 256])
 
     def test_manifest_asks_for_invoker_level_and_per_monitor_v2(self):
-        manifest = resource(RT_MANIFEST).decode("utf-8")
+        manifest = resources(load(), RT_MANIFEST)[1].decode("utf-8")
         self.assertRegex(manifest, r'level="asInvoker"\s+uiAccess="false"')
         self.assertRegex(
             manifest,
@@ -56,33 +80,47 @@ class ResourcesTest(unittest.TestCase):
         self.assertIn('Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"', manifest)
 
     def test_version_is_1_2_4_plus_1(self):
-        version = resource(RT_VERSION)
-        fixed = version.index(struct.pack("<I", 0xFEEF04BD))
-        file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", version, fixed + 8)
-        self.assertEqual((file_ms, file_ls), (0x00010002, 0x00040001))
-        self.assertEqual((product_ms, product_ls), (0x00010002, 0x00040001))
-        text = version.decode("utf-16-le", errors="replace")
+        pe = load()
+        fixed = pe.VS_FIXEDFILEINFO[0]
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x00010002, 0x00040001))
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS),
+                         (0x00010002, 0x00040001))
+        self.assertEqual(fixed.FileType, 1)  # VFT_APP
+        strings, tables = version_strings(pe)
         for key, value in [("FileVersion", "1.2.4+1"), ("ProductVersion", "1.2.4+1"),
                            ("InternalName", "Keldan"), ("ProductName", "Keldan"),
                            ("OriginalFilename", "keldan.exe")]:
-            # VS_VERSION_INFO string: key, padding to 4 bytes, value.
-            self.assertRegex(text, re.escape(key) + r"\x00+" + re.escape(value) + r"\x00",
-                             key)
-        self.assertIn("040904E4", text)
+            self.assertEqual(strings.get(key), value, key)
+        self.assertEqual(tables, ["040904E4"])
+        translations = [var.entry for info in pe.FileInfo[0] for var in getattr(info, "Var", [])]
+        self.assertEqual(translations, [{b"Translation": "0x0409 0x04e4"}])
 
 
 class LinkageTest(unittest.TestCase):
 
     def test_imports_the_embedding_and_five_plugins_and_exports_the_bridge_entry(self):
-        dump = objdump()
-        imported = set(re.findall(r"DLL Name: (\S+)", dump))
+        pe = load()
+        imported = {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
         for library in ["flutter_windows.dll", "connectivity_plus_plugin.dll",
                         "flutter_secure_storage_windows_plugin.dll",
                         "screen_retriever_plugin.dll", "url_launcher_windows_plugin.dll",
                         "window_manager_plugin.dll"]:
             self.assertIn(library, imported)
-        exports = dump.split("[Ordinal/Name Pointer] Table", 1)[-1]
-        self.assertIn("FirebaseCorePluginCApiRegisterWithRegistrar", exports)
+        exports = [symbol.name.decode() for symbol in pe.DIRECTORY_ENTRY_EXPORT.symbols
+                   if symbol.name]
+        self.assertTrue(any("FirebaseCorePluginCApiRegisterWithRegistrar" in name
+                            for name in exports), exports)
+
+    def test_every_image_of_the_bundle_has_4_kib_file_alignment(self):
+        # With 512-byte alignment Wine copies an image into private memory
+        # instead of mapping it.
+        images = (glob.glob(os.path.join(BUNDLE_DIR, "*.exe")) +
+                  glob.glob(os.path.join(BUNDLE_DIR, "*.dll")) +
+                  [os.path.join(BUNDLE_DIR, "data", "app.so")])
+        self.assertGreaterEqual(len(images), 8)
+        for image in images:
+            with self.subTest(os.path.basename(image)):
+                self.assertEqual(load(image).OPTIONAL_HEADER.FileAlignment, 0x1000)
 
 
 if __name__ == "__main__":

@@ -95,11 +95,22 @@ def updated():
     return valid_line(today(), SEED_DAYS + [today()])
 
 
-def temporary_files():
-    """The temporary files in the store folder."""
+def temporary_prefix(app_name):
+    """The start of the names of the store's temporary files: "heartbeats." and
+    the FNV-1a hash of the store's path in UTF-16."""
+    value = 2166136261
+    for byte in windows_store_path(app_name).encode("utf-16-le"):
+        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
+    return "heartbeats.%08x." % value
+
+
+def temporary_files(*app_names):
+    """The temporary files of the apps' stores in the store folder (other
+    tests may leave temporary files of their own stores)."""
     if not os.path.isdir(store_dir()):
         return []
-    return sorted(name for name in os.listdir(store_dir()) if name.startswith("heartbeats."))
+    prefixes = tuple(temporary_prefix(name) for name in app_names)
+    return sorted(name for name in os.listdir(store_dir()) if name.startswith(prefixes))
 
 
 def remove_stores(prefix, temporary=True):
@@ -185,7 +196,7 @@ class ReadOnlyTest(StoreFaultCase):
         self.assertEqual(dump([store_path(seeded), store_path(fresh)]), [updated(), "missing"])
         self.assertErrors(result, ["Unable to open '%s'." % windows_store_path(fresh),
                                    "Unable to open '%s' for reading." % windows_store_path(fresh)])
-        self.assertEqual(temporary_files(), [])
+        self.assertEqual(temporary_files(seeded, fresh), [])
 
         # Writable again: the next run stores today in the new one too.
         result = run_keldan(scenario)
@@ -210,7 +221,7 @@ class ReadOnlyTest(StoreFaultCase):
         # The program's first open, for appending, is refused too.
         self.assertErrors(result, ["Unable to open '%s'." % windows_store_path(name),
                                    "Unable to open '%s' for writing." % windows_store_path(name)])
-        self.assertEqual(temporary_files(), [])
+        self.assertEqual(temporary_files(name), [])
 
 
 class HeldOpenTest(StoreFaultCase):
@@ -258,7 +269,7 @@ class HeldOpenTest(StoreFaultCase):
                 self.assertErrors(result, [] if stored else [
                     "Unable to open '%s'." % windows_store_path(name),
                     "Unable to open '%s' for reading." % windows_store_path(name)])
-                self.assertEqual(temporary_files(), [])
+                self.assertEqual(temporary_files(name), [])
 
                 # Released: the next run stores today (or finds it stored).
                 result = run_keldan([initialize(name), "@wait 1000"])
@@ -280,7 +291,7 @@ class LongNameTest(StoreFaultCase):
         self.assertCreated(result, [name])
         self.assertErrors(result, [])
         self.assertEqual(dump([path]), [updated()])
-        self.assertEqual(temporary_files(), [])
+        self.assertEqual(temporary_files(name), [])
 
 
 class FullDiskTest(StoreFaultCase):
@@ -352,7 +363,7 @@ class ConcurrentCreationTest(StoreFaultCase):
                     self.assertCreated(result, [name])
                     self.assertErrors(result, [])
                 self.assertEqual(dump([path]), [updated()])
-                self.assertEqual(temporary_files(), [])
+                self.assertEqual(temporary_files(name), [])
 
 
 class KilledWhileWritingTest(StoreFaultCase):
@@ -408,17 +419,16 @@ class KilledWhileWritingTest(StoreFaultCase):
             run.wait()
 
     def count_temporary_files(self):
-        """Checks that only the apps' store files and temporary files are
-        there; gives how many temporary files there are."""
+        """Checks that the apps' stores are the only files of the test's
+        prefix; gives how many temporary files of those stores there are."""
         stores = {os.path.basename(path) for path in self.paths}
-        temporary = 0
         for entry in os.listdir(store_dir()):
-            if entry.startswith("heartbeats-"):
+            if entry.startswith("heartbeats-" + self.PREFIX):
                 self.assertIn(entry, stores)
-            else:
-                self.assertRegex(entry, TEMPORARY)
-                temporary += 1
-        return temporary
+        temporary = temporary_files(*self.APPS)
+        for entry in temporary:
+            self.assertRegex(entry, TEMPORARY)
+        return len(temporary)
 
     def test_killed_while_writing_loses_no_day(self):
         # The first run of a series starts slower; the window is taken from

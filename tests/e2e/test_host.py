@@ -1,11 +1,16 @@
 """End-to-end tests of the desktop host: window, plugins, message routing,
 arguments, start failures and close."""
 
+import os
 import time
 import unittest
 
-from keldan_e2e import (WM_CLOSE, WM_DPICHANGED, WM_QUIT, probe_answers, probe_line,
-                        registry_dword_bytes, registry_value, run_keldan, start_keldan)
+from bridge_codec import Options, Response, decode
+from keldan_e2e import (APPS_DIR, BUNDLE_DIR, WM_CLOSE, WM_DPICHANGED, WM_QUIT, probe_answers,
+                        probe_line, registry_dword_bytes, registry_value, run_keldan,
+                        start_keldan)
+from test_app_files import (EXAMPLE, EXAMPLE_API_KEY, EXAMPLE_APP_ID, EXAMPLE_PROJECT_ID,
+                            initialize)
 
 DPI_KEY = r"HKCU\Control Panel\Desktop"
 THEME_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
@@ -86,6 +91,14 @@ class WindowTest(unittest.TestCase):
         result = run.wait()
         self.assertEqual(result.exit_code, 0, result.stderr)
         self.assertEqual(result.errors, [])
+
+    def test_window_closed_by_a_request_stops_the_scenario_before_its_next_step(self):
+        # The application asks the engine, without waiting, whether it shut
+        # down before every step; the close comes from inside a request.
+        result, _ = run_probes(["send %d 0 0" % WM_CLOSE, "visible"])
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        self.assertEqual(result.errors, ["the engine shut down before the scenario ended"])
+        self.assertEqual([channel for channel, _ in result.replies], ["keldan/probe"])
 
 
 class ThemeTest(unittest.TestCase):
@@ -256,6 +269,51 @@ class StartFailureTest(unittest.TestCase):
         result = run_keldan([], remove=["window_manager_plugin.dll"])
         self.assertNotEqual(result.exit_code, 0)
         self.assertEqual(result.arguments, [])
+
+
+class StartFolderTest(unittest.TestCase):
+    """keldan.exe started from a folder other than its own: the engine finds
+    data\\ beside the executable and never loads code from the working
+    directory, which stays where the options file is read."""
+
+    def test_own_application_runs_and_a_planted_one_is_never_loaded(self):
+        with open(os.path.join(APPS_DIR, "scenario_app.so"), "rb") as f:
+            scenario_app = f.read()
+        with open(os.path.join(BUNDLE_DIR, "data", "icudtl.dat"), "rb") as f:
+            icu_data = f.read()
+        # A complete data folder in the working directory whose app.so would
+        # answer the scenario too, so loading it would be seen.
+        planted = {"data/app.so": scenario_app, "data/icudtl.dat": icu_data,
+                   "data/flutter_assets/AssetManifest.json": "{}"}
+        cases = [
+            ("the bundle's own application runs; the planted one stays unloaded",
+             dict(app="demo"), 0),
+            ("the bundle lacks data\\app.so: no fallback to the working directory",
+             dict(app=None), 1),
+        ]
+        for label, kwargs, exit_code in cases:
+            with self.subTest(label):
+                run = start_keldan([probe_line("frames")], work_files=planted, **kwargs)
+                if exit_code == 0:
+                    # The demo application shows its window and stays.
+                    run.wait_for_window(visible=True)
+                    run.post(WM_CLOSE)
+                result = run.wait()
+                self.assertEqual(result.exit_code, exit_code, result.stderr)
+                # The scenario application (the planted one) never ran.
+                self.assertFalse(os.path.exists(os.path.join(result.run_dir, "replies.txt")))
+                self.assertEqual(result.arguments, [])
+                if exit_code == 1:
+                    self.assertIn(FAILURE_TEXT, result.stderr)
+
+    def test_scenario_runs_from_another_folder_and_reads_the_options_file_there(self):
+        options = {"google-services-desktop.json": EXAMPLE}
+        result = run_keldan([initialize("elsewhere")], work_files=options)
+        self.assertEqual(result.exit_code, 0, result.stderr)
+        self.assertNotEqual(result.work_dir, result.run_dir)
+        completed = Options(api_key=EXAMPLE_API_KEY, app_id=EXAMPLE_APP_ID,
+                            project_id=EXAMPLE_PROJECT_ID)
+        self.assertEqual(decode(result.replies[0][1]), [Response("elsewhere", completed)])
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include "channel_names.h"
 #include "doctor_text.h"
+#include "hex.h"
 #include "messages.h"
 #include "scenario_script.h"
 
@@ -275,7 +276,7 @@ std::string OperationOf(const std::string& channel) {
 }
 
 std::string HexJson(const std::vector<uint8_t>& bytes) {
-  return JsonString(scenario_app::EncodeHex(bytes.data(), bytes.size()));
+  return JsonString(keldan::EncodeHex(bytes.data(), bytes.size()));
 }
 
 // A success value for a person: null as "(no result)", apps one per line.
@@ -449,7 +450,7 @@ bool SplitRequestLine(std::string_view line, std::vector<std::string>* words,
 
 std::string ScenarioLine(const BridgeRequest& request) {
   return request.channel + " " +
-         scenario_app::EncodeHex(request.message.data(), request.message.size());
+         keldan::EncodeHex(request.message.data(), request.message.size());
 }
 
 RepliesReport DescribeReplies(std::string_view replies_file) {
@@ -488,6 +489,11 @@ RepliesReport DescribeReplies(std::string_view replies_file) {
         break;
       case Kind::kTime:
         report.text += shown + "  took " + std::to_string(line.microseconds) + " us\n";
+        break;
+      case Kind::kSpan:
+        report.text += std::to_string(line.requests) + " requests in " +
+                       std::to_string(line.microseconds) +
+                       " us, from the first sent to the last reply\n";
         break;
       case Kind::kTimeout:
         report.ok = false;

@@ -11,7 +11,7 @@
 #include "bridge_request.h"
 #include "bundle_check.h"
 #include "doctor.h"
-#include "testing/temp_working_directory.h"
+#include "support/temp_working_directory.h"
 #include "heartbeat_record.h"
 #include "options_check.h"
 #include "store_listing.h"
@@ -131,7 +131,7 @@ TEST(OptionsCheck, ReportsTheReadersMessagesFileAndOutcome) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    firebase::testing::TempWorkingDirectory folder("keldan_doctor_options_check");
+    keldan::test::TempWorkingDirectory folder("keldan_doctor_options_check");
     if (c.desktop) WriteFile("google-services-desktop.json", c.desktop);
     if (c.fallback) WriteFile("google-services.json", c.fallback);
 
@@ -161,7 +161,7 @@ TEST(OptionsCheck, ReportsTheReadersMessagesFileAndOutcome) {
 }
 
 TEST(OptionsCheck, TextShowsLogLinesAndMasksTheKey) {
-  firebase::testing::TempWorkingDirectory folder("keldan_doctor_options_text");
+  keldan::test::TempWorkingDirectory folder("keldan_doctor_options_text");
   WriteFile("google-services-desktop.json", kGoodFile);
   const std::string text = OptionsText(RunOptionsCheck("here"));
   EXPECT_NE(text.find("  WARNING: Database URL not set in the Firebase config.\n"),
@@ -173,7 +173,7 @@ TEST(OptionsCheck, TextShowsLogLinesAndMasksTheKey) {
 }
 
 TEST(OptionsCheck, CommandExitsOneWhenNoAppWouldBeMadeAndRestoresTheWorkingDirectory) {
-  firebase::testing::TempWorkingDirectory folder("keldan_doctor_options_command");
+  keldan::test::TempWorkingDirectory folder("keldan_doctor_options_command");
   fs::create_directory("broken");
   WriteFile("broken/google-services.json", "{");
   WriteFile("google-services.json", kGoodFile);
@@ -246,7 +246,7 @@ TEST(StoreListing, OnlyStoreNamesAreListed) {
 }
 
 TEST(StoreListing, CommandListsAFolderAndPrintsOneFile) {
-  firebase::testing::TempWorkingDirectory folder("keldan_doctor_stores");
+  keldan::test::TempWorkingDirectory folder("keldan_doctor_stores");
   const std::string stores = (folder.path() / "firebase-heartbeat").u8string();
   fs::create_directory(stores);
   const Bytes valid = EncodeHeartbeatRecord(TwoAgents());
@@ -467,7 +467,7 @@ TEST(BundleCheck, VersionTextIsReadFromTheResourceLayout) {
 }
 
 TEST(BundleCheck, MissingFilesAreNamedAndFailTheCheck) {
-  firebase::testing::TempWorkingDirectory folder("keldan_doctor_bundle");
+  keldan::test::TempWorkingDirectory folder("keldan_doctor_bundle");
   for (const BundleEntry& entry : RequiredBundleEntries()) {
     fs::path path = folder.path();
     for (const std::string& component : entry.components) path /= component;
@@ -537,7 +537,7 @@ TEST(CommandLine, HelpIsOnStandardOutput) {
 }
 
 TEST(CommandLine, RequestFileGivesOneLinePerRequest) {
-  firebase::testing::TempWorkingDirectory folder("keldan_doctor_request_file");
+  keldan::test::TempWorkingDirectory folder("keldan_doctor_request_file");
   WriteFile("requests.txt", "# make two apps\n\ninitializeCore\r\ndelete \"my app\"\n");
   const DoctorRun run = Doctor({"request", "--file", "requests.txt"});
   EXPECT_EQ(run.code, kExitOk) << run.err;

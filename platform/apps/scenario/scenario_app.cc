@@ -12,6 +12,7 @@
 #include "app_messenger.h"
 #include "flutter_app_host.h"
 #include "scenario_script.h"
+#include "utf_conversion.h"
 
 namespace scenario_app {
 namespace {
@@ -20,15 +21,11 @@ constexpr uint32_t kReplyTimeoutMs = 10000;
 constexpr uint32_t kWaitFileLimitMs = 120000;
 constexpr uint32_t kPollMs = 50;
 
+// A path that is not valid UTF-8 gives the empty string, which no file has.
 std::wstring Utf8ToWide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                 static_cast<int>(text.size()), nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::wstring result(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      result.data(), size);
-  return result;
+  std::wstring wide;
+  keldan::ConvertStrict(text, &wide, nullptr);
+  return wide;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* contents) {
@@ -115,6 +112,10 @@ class ScenarioRunner {
     }
 
     timing_ = scenario.timing;
+    LARGE_INTEGER frequency;
+    if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) {
+      ticks_per_second_ = static_cast<uint64_t>(frequency.QuadPart);
+    }
     if (scenario.render_first_frame) {
       Render("Scenario: " + std::to_string(scenario.RequestCount()) + " requests");
     }
@@ -124,6 +125,11 @@ class ScenarioRunner {
         break;
       }
       if (!RunStep(step)) break;
+    }
+    if (timing_) {
+      replies_.WriteLine(
+          SpanLine(requests_answered_,
+                   requests_answered_ == 0 ? 0 : Microseconds(first_sent_, last_answered_)));
     }
     Finish(scenario.close_when_done);
   }
@@ -162,11 +168,11 @@ class ScenarioRunner {
     switch (outcome) {
       case keldan_apps::AppMessenger::Outcome::kReplied:
         replies_.WriteLine(ReplyLine(step.channel, reply.data(), reply.size()));
-        WriteTime(step.channel, sent, answered);
+        NoteAnswer(step.channel, sent, answered);
         return true;
       case keldan_apps::AppMessenger::Outcome::kTimedOut:
         replies_.WriteLine(TimeoutLine(step.channel));
-        WriteTime(step.channel, sent, answered);
+        NoteAnswer(step.channel, sent, answered);
         return true;
       case keldan_apps::AppMessenger::Outcome::kRefused:
         break;
@@ -175,13 +181,19 @@ class ScenarioRunner {
     return false;
   }
 
-  void WriteTime(const std::string& channel, LARGE_INTEGER sent, LARGE_INTEGER answered) {
+  // Under "@timing": the request's TIME line, and the span from the first
+  // request sent to the last reply grows to this one.
+  void NoteAnswer(const std::string& channel, LARGE_INTEGER sent, LARGE_INTEGER answered) {
     if (!timing_) return;
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    const uint64_t ticks = static_cast<uint64_t>(answered.QuadPart - sent.QuadPart);
-    const uint64_t per_second = static_cast<uint64_t>(frequency.QuadPart);
-    replies_.WriteLine(TimeLine(channel, ticks * 1000000 / per_second));
+    replies_.WriteLine(TimeLine(channel, Microseconds(sent, answered)));
+    if (requests_answered_ == 0) first_sent_ = sent;
+    last_answered_ = answered;
+    ++requests_answered_;
+  }
+
+  uint64_t Microseconds(LARGE_INTEGER from, LARGE_INTEGER to) const {
+    const uint64_t ticks = static_cast<uint64_t>(to.QuadPart - from.QuadPart);
+    return ticks * 1000000 / ticks_per_second_;
   }
 
   void Render(const std::string& text) { app_.Render(text); }
@@ -198,6 +210,10 @@ class ScenarioRunner {
   keldan_apps::AppMessenger app_;
   RepliesFile replies_;
   bool timing_ = false;
+  uint64_t ticks_per_second_ = 1;
+  size_t requests_answered_ = 0;
+  LARGE_INTEGER first_sent_ = {};
+  LARGE_INTEGER last_answered_ = {};
 };
 
 }  // namespace

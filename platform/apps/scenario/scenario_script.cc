@@ -3,15 +3,13 @@
 
 #include <algorithm>
 
+#include "hex.h"
+
 namespace scenario_app {
 namespace {
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using keldan::DecodeHex;
+using keldan::EncodeHex;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -46,6 +44,20 @@ std::string UnescapeRenderText(std::string_view text) {
     }
   }
   return result;
+}
+
+// Decimal digits only, within 64 bits.
+bool ParseDecimal64(std::string_view digits, uint64_t* value) {
+  if (digits.empty()) return false;
+  uint64_t result = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (result > (UINT64_MAX - digit) / 10) return false;  // beyond 64 bits
+    result = result * 10 + digit;
+  }
+  *value = result;
+  return true;
 }
 
 std::string LinePrefix(size_t line_number) { return "line " + std::to_string(line_number) + ": "; }
@@ -100,37 +112,6 @@ size_t Scenario::RequestCount() const {
   return static_cast<size_t>(std::count_if(steps.begin(), steps.end(), [](const ScenarioStep& s) {
     return s.kind == ScenarioStep::Kind::kRequest;
   }));
-}
-
-bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes) {
-  std::vector<uint8_t> result;
-  result.reserve(hex.size() / 2);
-  size_t i = 0;
-  while (i < hex.size()) {
-    if (IsBlank(hex[i])) {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= hex.size()) return false;
-    int high = HexDigitValue(hex[i]);
-    int low = HexDigitValue(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    result.push_back(static_cast<uint8_t>(high * 16 + low));
-    i += 2;
-  }
-  *bytes = std::move(result);
-  return true;
-}
-
-std::string EncodeHex(const uint8_t* data, size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string result;
-  result.reserve(size * 2);
-  for (size_t i = 0; i < size; ++i) {
-    result.push_back(kDigits[data[i] >> 4]);
-    result.push_back(kDigits[data[i] & 0x0F]);
-  }
-  return result;
 }
 
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error) {
@@ -210,6 +191,10 @@ std::string TimeLine(std::string_view channel, uint64_t microseconds) {
   return "TIME " + std::string(channel) + " " + std::to_string(microseconds);
 }
 
+std::string SpanLine(size_t requests, uint64_t microseconds) {
+  return "SPAN " + std::to_string(requests) + " " + std::to_string(microseconds);
+}
+
 bool ParseRepliesLine(std::string_view text, RepliesLine* line) {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   RepliesLine result;
@@ -223,18 +208,18 @@ bool ParseRepliesLine(std::string_view text, RepliesLine* line) {
     std::string_view rest = text.substr(5);
     const size_t space = rest.rfind(' ');
     if (space == std::string_view::npos || space == 0) return false;
-    std::string_view digits = rest.substr(space + 1);
-    if (digits.empty()) return false;
-    uint64_t value = 0;
-    for (char c : digits) {
-      if (c < '0' || c > '9') return false;
-      const uint64_t digit = static_cast<uint64_t>(c - '0');
-      if (value > (UINT64_MAX - digit) / 10) return false;  // beyond 64 bits
-      value = value * 10 + digit;
-    }
+    if (!ParseDecimal64(rest.substr(space + 1), &result.microseconds)) return false;
     result.kind = RepliesLine::Kind::kTime;
     result.channel = std::string(rest.substr(0, space));
-    result.microseconds = value;
+  } else if (text.substr(0, 5) == "SPAN ") {
+    std::string_view rest = text.substr(5);
+    const size_t space = rest.find(' ');
+    if (space == std::string_view::npos) return false;
+    if (!ParseDecimal64(rest.substr(0, space), &result.requests) ||
+        !ParseDecimal64(rest.substr(space + 1), &result.microseconds)) {
+      return false;
+    }
+    result.kind = RepliesLine::Kind::kSpan;
   } else {
     // Channel names hold no blank, so the value is after the last one.
     const size_t space = text.rfind(' ');

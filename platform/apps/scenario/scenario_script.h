@@ -33,7 +33,8 @@ struct Scenario {
   bool render_first_frame = true;
   // "@keep-open": the window is not asked to close after the last step.
   bool close_when_done = true;
-  // "@timing": every reply (or timeout) line is followed by a TimeLine.
+  // "@timing": every reply (or timeout) line is followed by a TimeLine, and
+  // the last step by a SpanLine.
   bool timing = false;
 
   size_t RequestCount() const;
@@ -49,20 +50,11 @@ constexpr uint32_t kMaxWaitMs = 600000;
 //   @wait-file PATH    wait until PATH exists
 //   @no-frame          render no first frame (anywhere in the file)
 //   @keep-open         leave the window open at the end (anywhere in the file)
-//   @timing            add a "TIME" line after each reply (anywhere in the file)
+//   @timing            add a "TIME" line after each reply and a "SPAN" line at
+//                      the end (anywhere in the file)
 // Blank lines and lines starting with '#' are skipped; a trailing '\r' is
 // dropped. Gives false and a message "line N: ..." for the first bad line.
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error);
-
-// Hex digits (either case) to bytes; blanks and tabs between digit pairs are
-// allowed. False for any other character or an odd number of digits.
-bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes);
-
-// Bytes to lowercase hex digits without separators.
-std::string EncodeHex(const uint8_t* data, size_t size);
-inline std::string EncodeHex(std::string_view bytes) {
-  return EncodeHex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
 
 // The paths given by "--scenario=PATH" and "--replies=PATH"; empty when absent.
 // Other arguments are ignored; a repeated option takes its last value.
@@ -81,6 +73,12 @@ std::string ErrorLine(std::string_view text);         // "ERROR <text>"
 // "TIME <channel> <microseconds>": how long the request on channel waited for
 // its reply (or its timeout), written only under "@timing".
 std::string TimeLine(std::string_view channel, uint64_t microseconds);
+// "SPAN <requests> <microseconds>": how many requests were sent, and the time
+// from sending the first of them to the reply (or timeout) of the last,
+// written after the last step only under "@timing". The replies file is
+// written inside that time, so the span less the TIME lines' sum is what the
+// application itself spent between requests.
+std::string SpanLine(size_t requests, uint64_t microseconds);
 
 // One line of a replies file, read back.
 struct RepliesLine {
@@ -90,12 +88,14 @@ struct RepliesLine {
     kTimeout,   // "<channel> TIMEOUT"
     kError,     // "ERROR <text>"
     kTime,      // "TIME <channel> <microseconds>"
+    kSpan,      // "SPAN <requests> <microseconds>"
   };
   Kind kind = Kind::kReply;
   std::string channel;
   std::vector<uint8_t> bytes;
   std::string text;
   uint64_t microseconds = 0;
+  uint64_t requests = 0;  // kSpan
 };
 
 // Reads one line (without its line end; a trailing '\r' is dropped) as the

@@ -84,17 +84,6 @@ TEST(ScenarioParse, BadLinesAreRejectedWithTheirLineNumber) {
   }
 }
 
-TEST(ScenarioHex, RoundTripsEveryByteValue) {
-  std::vector<uint8_t> all(256);
-  for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
-  std::string hex = EncodeHex(all.data(), all.size());
-  EXPECT_EQ(hex.substr(0, 8), "00010203");
-  EXPECT_EQ(hex.substr(hex.size() - 4), "feff");
-  std::vector<uint8_t> decoded;
-  ASSERT_TRUE(DecodeHex(hex, &decoded));
-  EXPECT_EQ(decoded, all);
-}
-
 TEST(ScenarioArguments, TakesTheTwoPathsAndIgnoresTheRest) {
   const char* argv[] = {"--scenario=Z:\\a b\\s.txt", "plain", "--replies=", "--replies=C:\\r.txt",
                         "--scenario", nullptr};
@@ -115,6 +104,8 @@ TEST(ScenarioReplies, LinesHaveTheirFixedForms) {
   EXPECT_EQ(ErrorLine("two\r\nlines"), "ERROR two  lines");
   EXPECT_EQ(TimeLine("ch", 0), "TIME ch 0");
   EXPECT_EQ(TimeLine("ch", 18446744073709551615u), "TIME ch 18446744073709551615");
+  EXPECT_EQ(SpanLine(0, 0), "SPAN 0 0");
+  EXPECT_EQ(SpanLine(10002, 18446744073709551615u), "SPAN 10002 18446744073709551615");
 }
 
 TEST(ScenarioReplies, LinesReadBackAsTheyWereWritten) {
@@ -128,6 +119,7 @@ TEST(ScenarioReplies, LinesReadBackAsTheyWereWritten) {
     std::vector<uint8_t> bytes;
     std::string text;
     uint64_t microseconds;
+    uint64_t requests = 0;
   } kCases[] = {
       {"argument", ArgumentLine("a b"), Kind::kArgument, "", {'a', ' ', 'b'}, "", 0},
       {"empty argument", ArgumentLine(""), Kind::kArgument, "", {}, "", 0},
@@ -140,6 +132,9 @@ TEST(ScenarioReplies, LinesReadBackAsTheyWereWritten) {
       {"error", ErrorLine("no way"), Kind::kError, "", {}, "no way", 0},
       {"time", TimeLine("ch", 18446744073709551615u), Kind::kTime, "ch", {}, "",
        18446744073709551615u},
+      {"span", SpanLine(10002, 18446744073709551615u), Kind::kSpan, "", {}, "",
+       18446744073709551615u, 10002},
+      {"span of nothing", SpanLine(0, 0), Kind::kSpan, "", {}, "", 0, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -150,13 +145,15 @@ TEST(ScenarioReplies, LinesReadBackAsTheyWereWritten) {
     EXPECT_EQ(line.bytes, c.bytes);
     EXPECT_EQ(line.text, c.text);
     EXPECT_EQ(line.microseconds, c.microseconds);
+    EXPECT_EQ(line.requests, c.requests);
   }
 }
 
 TEST(ScenarioReplies, LinesOfNoKnownFormAreRefused) {
   for (const char* text : {"", "ch", " 0c00", "ch 0c0", "ch zz", "ch ", "ARG 0", "TIME ch",
                            "TIME ch 1x", "TIME  5", "TIME ch 18446744073709551616",
-                           "TIME ch 99999999999999999999"}) {
+                           "TIME ch 99999999999999999999", "SPAN 2", "SPAN 2 ", "SPAN  5",
+                           "SPAN x 5", "SPAN 2 5 7", "SPAN 18446744073709551616 1"}) {
     SCOPED_TRACE(text);
     RepliesLine line;
     line.text = "unchanged";

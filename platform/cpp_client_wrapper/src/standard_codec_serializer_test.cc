@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "flutter/standard_message_codec.h"
-#include "hex_bytes.h"
+#include "support/hex_bytes.h"
 
 namespace flutter {
 namespace {
 
-using codec_testing::Hex;
+using keldan::test::Hex;
 
 std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -10,14 +10,14 @@
 #include "gtest/gtest.h"
 #include "debug_output.h"
 #include "log_format.h"
-#include "testing/log_capture.h"
+#include "support/log_capture.h"
 
 namespace firebase {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::Pair;
-using testing::LogCapture;
+using keldan::test::LogCapture;
 
 std::vector<std::string>& DebuggerLines() {
   static auto* lines = new std::vector<std::string>;

@@ -159,6 +159,10 @@ bool AppConnection::SendMessageFromApp(const char* channel, const uint8_t* data,
 
 bool AppConnection::WaitForShutdown(uint32_t timeout_ms) {
   std::unique_lock<std::mutex> lock(mutex_);
+  // A zero timeout only asks: a timed wait, even one already past its end,
+  // sleeps about a millisecond under Wine, and the application asks before
+  // every step it takes.
+  if (timeout_ms == 0) return shutting_down_;
   if (timeout_ms == UINT32_MAX) {
     shutdown_signal_.wait(lock, [this] { return shutting_down_; });
     return true;

@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "bundle_path.h"
 #include "module.h"
 #include "probe_command.h"
 #include "text.h"
@@ -52,16 +53,15 @@ std::string DescribeConsole() {
          " stderr=" + (IsConsoleStream(stderr) ? "console" : "other");
 }
 
-std::wstring WideOrEmpty(const wchar_t* text) { return text != nullptr ? text : L""; }
-
 void ReportError(const std::string& text) {
   std::fprintf(stderr, "Engine: %s\n", text.c_str());
   std::fflush(stderr);
 }
 
-// The path made absolute against the working directory, so that the library
+// The path with "." and ".." folded and made absolute, so that the library
 // loader does not search for it elsewhere.
 std::wstring FullPath(const std::wstring& path) {
+  if (path.empty()) return path;
   DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (size == 0) return path;
   std::wstring full(size, L'\0');
@@ -69,6 +69,34 @@ std::wstring FullPath(const std::wstring& path) {
   if (written == 0 || written >= size) return path;
   full.resize(written);
   return full;
+}
+
+// The full path of the executable that started this process; empty when the
+// system cannot give it.
+std::wstring ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD written = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (written == 0) return std::wstring();
+    if (written < path.size()) {
+      path.resize(written);
+      return path;
+    }
+    // Cut short: try again with more room, up to the longest path there is.
+    if (path.size() >= 32768) return std::wstring();
+    path.resize(path.size() * 2);
+  }
+}
+
+// A path the host handed over, as the engine opens it: a relative one names a
+// place in the executable's folder, never in the working directory.
+std::wstring BundlePath(const wchar_t* path) {
+  if (path == nullptr) return std::wstring();
+  static const std::wstring folder = FolderOfFile(ExecutablePath());
+  // Without the executable's folder a relative path stays unopened rather
+  // than falling back to the working directory.
+  if (folder.empty() && !IsAnchoredPath(path)) return std::wstring();
+  return FullPath(ResolveInFolder(folder, path));
 }
 
 const FlutterDesktopMessageResponseHandle* HandleFromId(uint64_t id) {
@@ -82,9 +110,9 @@ uint64_t IdFromHandle(const FlutterDesktopMessageResponseHandle* handle) {
 }  // namespace
 
 Engine::Engine(const FlutterDesktopEngineProperties& properties)
-    : assets_path_(WideOrEmpty(properties.assets_path)),
-      icu_data_path_(WideOrEmpty(properties.icu_data_path)),
-      aot_library_path_(WideOrEmpty(properties.aot_library_path)),
+    : assets_path_(BundlePath(properties.assets_path)),
+      icu_data_path_(BundlePath(properties.icu_data_path)),
+      aot_library_path_(BundlePath(properties.aot_library_path)),
       entrypoint_(properties.dart_entrypoint != nullptr ? properties.dart_entrypoint : ""),
       messenger_(new Messenger(this)) {
   if (properties.dart_entrypoint_argv != nullptr) {
@@ -103,14 +131,14 @@ Engine::~Engine() {
 }
 
 Engine* Engine::Create(const FlutterDesktopEngineProperties& properties) {
-  if (properties.assets_path == nullptr || !IsDirectory(properties.assets_path)) {
-    ReportError("the asset folder " + WideToUtf8(WideOrEmpty(properties.assets_path)) +
-                " does not exist");
+  const std::wstring assets_path = BundlePath(properties.assets_path);
+  if (assets_path.empty() || !IsDirectory(assets_path)) {
+    ReportError("the asset folder " + WideToUtf8(assets_path) + " does not exist");
     return nullptr;
   }
-  if (properties.icu_data_path == nullptr || !IsFile(properties.icu_data_path)) {
-    ReportError("the ICU data file " + WideToUtf8(WideOrEmpty(properties.icu_data_path)) +
-                " does not exist");
+  const std::wstring icu_data_path = BundlePath(properties.icu_data_path);
+  if (icu_data_path.empty() || !IsFile(icu_data_path)) {
+    ReportError("the ICU data file " + WideToUtf8(icu_data_path) + " does not exist");
     return nullptr;
   }
 
@@ -143,8 +171,14 @@ Engine* Engine::Create(const FlutterDesktopEngineProperties& properties) {
 
 bool Engine::LoadApplication() {
   if (app_main_ != nullptr) return true;
-  const std::wstring path = FullPath(aot_library_path_);
-  app_library_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  // A full path, so the loader never searches the working directory or PATH;
+  // the altered search path finds the library's own imports beside it.
+  if (aot_library_path_.empty() || !IsFile(aot_library_path_)) {
+    ReportError("the application library " + WideToUtf8(aot_library_path_) + " does not exist");
+    return false;
+  }
+  app_library_ =
+      LoadLibraryExW(aot_library_path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (app_library_ == nullptr) {
     ReportError("cannot load the application library " + WideToUtf8(aot_library_path_) +
                 " (error " + std::to_string(GetLastError()) + ")");

@@ -44,6 +44,8 @@ class Engine {
  public:
   // Null, after a line on standard error, when the asset folder or the ICU
   // data file is missing or the platform thread's window cannot be made.
+  // Relative paths in the properties name places in the executable's folder
+  // (see bundle_path.h), whatever the working directory is.
   static Engine* Create(const FlutterDesktopEngineProperties& properties);
 
   // Tears the engine down: the application is told to shut down (its waiting
@@ -121,7 +123,8 @@ class Engine {
   std::string Probe(const std::string& request);
   void Teardown();
 
-  // What the engine was created from.
+  // What the engine was created from; the paths full, in the executable's
+  // folder when they were given relative.
   std::wstring assets_path_;
   std::wstring icu_data_path_;
   std::wstring aot_library_path_;

@@ -14,14 +14,14 @@
 #include "app_description.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "testing/log_capture.h"
-#include "testing/temp_working_directory.h"
+#include "support/log_capture.h"
+#include "support/temp_working_directory.h"
 
 namespace firebase {
 namespace {
 
 using ::testing::ElementsAreArray;
-using testing::LogCapture;
+using keldan::test::LogCapture;
 
 namespace fs = std::filesystem;
 
@@ -31,12 +31,12 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    working_dir_ = std::make_unique<firebase::testing::TempWorkingDirectory>(
+    working_dir_ = std::make_unique<keldan::test::TempWorkingDirectory>(
         "keldan-app-test-" + std::string(info->name()));
   }
   void TearDown() override { working_dir_.reset(); }
 
-  std::unique_ptr<firebase::testing::TempWorkingDirectory> working_dir_;
+  std::unique_ptr<keldan::test::TempWorkingDirectory> working_dir_;
 };
 
 AppOptionSet CompleteOptions(const std::string& key) {

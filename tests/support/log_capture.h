@@ -1,8 +1,8 @@
 // Test helper: records every log message emitted while it lives, instead of
 // sending it to the default sink. With all_levels it also records the messages
 // below the threshold (DEBUG and VERBOSE).
-#ifndef FIREBASE_TESTING_LOG_CAPTURE_H_
-#define FIREBASE_TESTING_LOG_CAPTURE_H_
+#ifndef TESTS_SUPPORT_LOG_CAPTURE_H_
+#define TESTS_SUPPORT_LOG_CAPTURE_H_
 
 #include <mutex>
 #include <string>
@@ -11,17 +11,17 @@
 
 #include "firebase/log.h"
 
-namespace firebase {
-namespace testing {
+namespace keldan {
+namespace test {
 
 class LogCapture {
  public:
-  typedef std::pair<LogLevel, std::string> Line;
+  typedef std::pair<firebase::LogLevel, std::string> Line;
 
   explicit LogCapture(bool all_levels = false) {
-    SetLogCallback(&LogCapture::Record, this, all_levels);
+    firebase::SetLogCallback(&LogCapture::Record, this, all_levels);
   }
-  ~LogCapture() { SetLogCallback(nullptr, nullptr); }
+  ~LogCapture() { firebase::SetLogCallback(nullptr, nullptr); }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
@@ -43,7 +43,7 @@ class LogCapture {
   }
 
  private:
-  static void Record(LogLevel level, const char* text, void* self) {
+  static void Record(firebase::LogLevel level, const char* text, void* self) {
     auto* capture = static_cast<LogCapture*>(self);
     std::lock_guard<std::mutex> lock(capture->mutex_);
     capture->lines_.emplace_back(level, text);
@@ -53,7 +53,7 @@ class LogCapture {
   std::vector<Line> lines_;
 };
 
-}  // namespace testing
-}  // namespace firebase
+}  // namespace test
+}  // namespace keldan
 
-#endif  // FIREBASE_TESTING_LOG_CAPTURE_H_
+#endif  // TESTS_SUPPORT_LOG_CAPTURE_H_

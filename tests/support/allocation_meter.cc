@@ -11,7 +11,8 @@
 #include <limits>
 #include <new>
 
-namespace codec_testing {
+namespace keldan {
+namespace test {
 namespace {
 
 // The header keeps the block aligned as malloc's own result is.
@@ -131,26 +132,27 @@ void AllocationMeter::set_ceiling(size_t ceiling) {
   g_ceiling.store(ceiling, std::memory_order_relaxed);
 }
 
-}  // namespace codec_testing
+}  // namespace test
+}  // namespace keldan
 
-using codec_testing::AllocateAlignedOrThrow;
-using codec_testing::AllocateOrThrow;
+using keldan::test::AllocateAlignedOrThrow;
+using keldan::test::AllocateOrThrow;
 
 void* operator new(size_t size) { return AllocateOrThrow(size); }
 void* operator new[](size_t size) { return AllocateOrThrow(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  return codec_testing::Allocate(size);
+  return keldan::test::Allocate(size);
 }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-  return codec_testing::Allocate(size);
+  return keldan::test::Allocate(size);
 }
-void operator delete(void* block) noexcept { codec_testing::Free(block); }
-void operator delete[](void* block) noexcept { codec_testing::Free(block); }
-void operator delete(void* block, size_t) noexcept { codec_testing::Free(block); }
-void operator delete[](void* block, size_t) noexcept { codec_testing::Free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { codec_testing::Free(block); }
+void operator delete(void* block) noexcept { keldan::test::Free(block); }
+void operator delete[](void* block) noexcept { keldan::test::Free(block); }
+void operator delete(void* block, size_t) noexcept { keldan::test::Free(block); }
+void operator delete[](void* block, size_t) noexcept { keldan::test::Free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { keldan::test::Free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  codec_testing::Free(block);
+  keldan::test::Free(block);
 }
 
 void* operator new(size_t size, std::align_val_t alignment) {
@@ -160,24 +162,24 @@ void* operator new[](size_t size, std::align_val_t alignment) {
   return AllocateAlignedOrThrow(size, alignment);
 }
 void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return codec_testing::AllocateAligned(size, alignment);
+  return keldan::test::AllocateAligned(size, alignment);
 }
 void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return codec_testing::AllocateAligned(size, alignment);
+  return keldan::test::AllocateAligned(size, alignment);
 }
-void operator delete(void* block, std::align_val_t) noexcept { codec_testing::FreeAligned(block); }
+void operator delete(void* block, std::align_val_t) noexcept { keldan::test::FreeAligned(block); }
 void operator delete[](void* block, std::align_val_t) noexcept {
-  codec_testing::FreeAligned(block);
+  keldan::test::FreeAligned(block);
 }
 void operator delete(void* block, size_t, std::align_val_t) noexcept {
-  codec_testing::FreeAligned(block);
+  keldan::test::FreeAligned(block);
 }
 void operator delete[](void* block, size_t, std::align_val_t) noexcept {
-  codec_testing::FreeAligned(block);
+  keldan::test::FreeAligned(block);
 }
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-  codec_testing::FreeAligned(block);
+  keldan::test::FreeAligned(block);
 }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-  codec_testing::FreeAligned(block);
+  keldan::test::FreeAligned(block);
 }

@@ -12,14 +12,9 @@
 #include "firebase/app_options.h"
 #include "firebase/library_registry.h"  // RecordLibrary, for the app's users
 #include "firebase/log.h"
+#include "firebase_app/app_files.h"  // the app's two files, from firebase_app/
 
 namespace firebase {
-
-namespace heartbeat {
-class DateProvider;
-class DateProviderImpl;
-class HeartbeatController;
-}  // namespace heartbeat
 
 // The name that makes an app the default app.
 extern const char kDefaultAppName[];
@@ -45,8 +40,7 @@ class App {
   friend App* OpenApp(const AppOptionSet& options, const std::string& name);
 
   App(const std::string& name, const AppOptionSet& options);
-  // Never runs: apps are never destroyed. Defined where the date provider's
-  // type is complete.
+  // Never runs: apps are never destroyed.
   ~App();
 
   std::string name_;

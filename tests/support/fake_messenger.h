@@ -1,7 +1,7 @@
 // Test helper: a binary messenger that keeps the handlers set on it and lets a
 // test deliver bytes to a channel and read back every reply sent for them.
-#ifndef FIREBASE_CORE_TESTING_FAKE_MESSENGER_H_
-#define FIREBASE_CORE_TESTING_FAKE_MESSENGER_H_
+#ifndef TESTS_SUPPORT_FAKE_MESSENGER_H_
+#define TESTS_SUPPORT_FAKE_MESSENGER_H_
 
 #include <cstdint>
 #include <map>
@@ -10,8 +10,8 @@
 
 #include "flutter/binary_messenger.h"
 
-namespace firebase_core_windows {
-namespace testing {
+namespace keldan {
+namespace test {
 
 class FakeMessenger : public flutter::BinaryMessenger {
  public:
@@ -49,7 +49,7 @@ class FakeMessenger : public flutter::BinaryMessenger {
   std::vector<std::string> bound_;
 };
 
-}  // namespace testing
-}  // namespace firebase_core_windows
+}  // namespace test
+}  // namespace keldan
 
-#endif  // FIREBASE_CORE_TESTING_FAKE_MESSENGER_H_
+#endif  // TESTS_SUPPORT_FAKE_MESSENGER_H_

@@ -22,15 +22,11 @@ for a legitimate reason.
 """
 
 import collections
-import os
 import random
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-
-from bridge_codec import (DATA_COLLECTION, DELETE, INITIALIZE_APP,  # noqa: E402
-                          INITIALIZE_CORE, OPTIONS_FROM_RESOURCE, RESOURCE_MANAGEMENT,
-                          Options, Response, decode, encode, error_envelope)
+from bridge_codec import (DATA_COLLECTION, DELETE, INITIALIZE_APP, INITIALIZE_CORE,
+                          OPTIONS_FROM_RESOURCE, RESOURCE_MANAGEMENT, Options, Response,
+                          decode, encode, error_envelope)
 
 PROBE_CHANNEL = "keldan/probe"
 DEFAULT_APP = "__FIRAPP_DEFAULT"

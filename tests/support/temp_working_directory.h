@@ -1,15 +1,15 @@
 // Test helper: makes an empty folder of its own the working directory while it
 // lives, so that the app module finds no options file unless a test writes
 // one; puts the previous working directory back and removes the folder after.
-#ifndef FIREBASE_TESTING_TEMP_WORKING_DIRECTORY_H_
-#define FIREBASE_TESTING_TEMP_WORKING_DIRECTORY_H_
+#ifndef TESTS_SUPPORT_TEMP_WORKING_DIRECTORY_H_
+#define TESTS_SUPPORT_TEMP_WORKING_DIRECTORY_H_
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-namespace firebase {
-namespace testing {
+namespace keldan {
+namespace test {
 
 class TempWorkingDirectory {
  public:
@@ -37,7 +37,7 @@ class TempWorkingDirectory {
   std::filesystem::path previous_;
 };
 
-}  // namespace testing
-}  // namespace firebase
+}  // namespace test
+}  // namespace keldan
 
-#endif  // FIREBASE_TESTING_TEMP_WORKING_DIRECTORY_H_
+#endif  // TESTS_SUPPORT_TEMP_WORKING_DIRECTORY_H_

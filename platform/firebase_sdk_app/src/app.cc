@@ -6,11 +6,9 @@
 #include <new>
 
 #include "app_description.h"
-#include "date_provider.h"
 #include "firebase/library_registry.h"
 #include "firebase/log.h"
-#include "heartbeat_controller.h"
-#include "options_file.h"
+#include "firebase_app/app_files.h"
 
 namespace firebase {
 
@@ -64,9 +62,8 @@ App* OpenApp(const AppOptionSet& options, const std::string& name) {
     LogDebug("%s", DescribeAddedApp(name, completed, AppIdentifier(app)).c_str());
     if (name == kDefaultAppName) registry.default_app = app;
 
-    app->heartbeat_controller_ = std::make_shared<heartbeat::HeartbeatController>(
-        completed.client_package + "." + name, app->logger(), app->date_provider());
-    app->heartbeat_controller_->RecordHeartbeat();
+    app->heartbeat_controller_ = heartbeat::StartHeartbeat(completed.client_package + "." + name,
+                                                           app->logger(), app->date_provider());
     return app;
   } catch (const std::bad_alloc&) {
     LogError("App %s could not be created: out of memory.", name.c_str());

@@ -2,12 +2,13 @@
 // delete that counts heap blocks and the bytes in use, and a meter that reads
 // the counts over a stretch of code. Link allocation_meter.cc into a program
 // only to measure: it replaces the allocator of the whole program.
-#ifndef FLUTTER_TESTING_ALLOCATION_METER_H_
-#define FLUTTER_TESTING_ALLOCATION_METER_H_
+#ifndef TESTS_SUPPORT_ALLOCATION_METER_H_
+#define TESTS_SUPPORT_ALLOCATION_METER_H_
 
 #include <cstddef>
 
-namespace codec_testing {
+namespace keldan {
+namespace test {
 
 // Counts what operator new hands out from its construction on, on every
 // thread. Only one meter may be alive at a time.
@@ -48,6 +49,7 @@ constexpr size_t DecodeHeapBound(size_t message_size) {
   return kDecodeHeapPerMessageByte * message_size + kDecodeHeapFixed;
 }
 
-}  // namespace codec_testing
+}  // namespace test
+}  // namespace keldan
 
-#endif  // FLUTTER_TESTING_ALLOCATION_METER_H_
+#endif  // TESTS_SUPPORT_ALLOCATION_METER_H_

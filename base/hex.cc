@@ -1,0 +1,50 @@
+#include "hex.h"
+
+namespace keldan {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+int HexDigitValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
+  return -1;
+}
+
+bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes) {
+  std::vector<uint8_t> result;
+  result.reserve(hex.size() / 2);
+  size_t i = 0;
+  while (i < hex.size()) {
+    if (IsBlank(hex[i])) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= hex.size()) return false;
+    // Through unsigned char: a byte above 0x7F must not turn into a large
+    // negative value that could compare as a digit.
+    const int high = HexDigitValue(static_cast<unsigned char>(hex[i]));
+    const int low = HexDigitValue(static_cast<unsigned char>(hex[i + 1]));
+    if (high < 0 || low < 0) return false;
+    result.push_back(static_cast<uint8_t>(high * 16 + low));
+    i += 2;
+  }
+  *bytes = std::move(result);
+  return true;
+}
+
+std::string EncodeHex(const uint8_t* data, size_t size) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string result;
+  result.reserve(size * 2);
+  for (size_t i = 0; i < size; ++i) {
+    result.push_back(kDigits[data[i] >> 4]);
+    result.push_back(kDigits[data[i] & 0x0F]);
+  }
+  return result;
+}
+
+}  // namespace keldan

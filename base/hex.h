@@ -1,0 +1,31 @@
+// Hexadecimal digits: the one decoder (with input checks) and encoder that
+// the scenario files, the end-to-end tool and the byte tables of tests share.
+// Pure.
+#ifndef BASE_HEX_H_
+#define BASE_HEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keldan {
+
+// The value of one hex digit (either case), or -1 for anything else.
+int HexDigitValue(char32_t c);
+
+// Hex digit pairs (either case) to bytes; blanks and tabs between the pairs
+// are skipped. Gives false, leaving *bytes alone, on any other character or an
+// odd digit at the end.
+bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes);
+
+// Bytes to lowercase hex digits without separators.
+std::string EncodeHex(const uint8_t* data, size_t size);
+inline std::string EncodeHex(std::string_view bytes) {
+  return EncodeHex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+}  // namespace keldan
+
+#endif  // BASE_HEX_H_

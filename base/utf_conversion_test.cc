@@ -1,0 +1,169 @@
+#include "utf_conversion.h"
+
+#include <gtest/gtest.h>
+
+namespace keldan {
+namespace {
+
+TEST(ConvertStrict, AcceptsOnlyWellFormedUtf8) {
+  const struct {
+    const char* label;
+    std::string utf8;
+    std::u16string utf16;  // empty when the conversion fails
+    const char* error;
+  } kCases[] = {
+      {"empty", "", u"", ""},
+      {"ascii", "google-services.json", u"google-services.json", ""},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u00E9\u20AC\U0001F600",
+       ""},
+      {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF", ""},
+      {"noncharacter U+FFFF", "\xEF\xBF\xBF", u"\uFFFF", ""},
+      {"NUL inside", std::string("a\0b", 3), std::u16string(u"a\0b", 3), ""},
+      {"lone continuation byte", "a\x80", u"", "invalid UTF-8 sequence at byte 1"},
+      {"overlong two bytes", "\xC0\xAF", u"", "invalid UTF-8 sequence at byte 0"},
+      {"lead C1", "\xC1\xBF", u"", "invalid UTF-8 sequence at byte 0"},
+      {"overlong three bytes", "\xE0\x80\xAF", u"", "invalid UTF-8 sequence at byte 0"},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", u"", "invalid UTF-8 sequence at byte 0"},
+      {"surrogate", "ab\xED\xA0\x80", u"", "invalid UTF-8 sequence at byte 2"},
+      {"last surrogate", "\xED\xBF\xBF", u"", "invalid UTF-8 sequence at byte 0"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", u"", "invalid UTF-8 sequence at byte 0"},
+      {"lead F5", "\xF5\x80\x80\x80", u"", "invalid UTF-8 sequence at byte 0"},
+      {"cut short", "x\xE2\x82", u"", "invalid UTF-8 sequence at byte 1"},
+      {"continuation replaced by ASCII", "\xE2\x41\x82", u"", "invalid UTF-8 sequence at byte 0"},
+      {"lead where a continuation belongs", "\xC3\xC3\xA9", u"", "invalid UTF-8 sequence at byte 0"},
+      {"byte FF", "bad\xFF", u"", "invalid UTF-8 sequence at byte 3"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    std::u16string utf16 = u"left over";
+    std::string error;
+    EXPECT_EQ(ConvertStrict(c.utf8, &utf16, &error), *c.error == '\0');
+    EXPECT_TRUE(utf16 == c.utf16);
+    EXPECT_EQ(error, c.error);
+    // Without an error output the result is the same.
+    std::u16string quiet;
+    EXPECT_EQ(ConvertStrict(c.utf8, &quiet, nullptr), *c.error == '\0');
+    EXPECT_TRUE(quiet == c.utf16);
+  }
+}
+
+// The input is a view: a sequence cut short at the view's end fails even when
+// the bytes after the view would complete it.
+TEST(ConvertStrict, NeverReadsPastTheEndOfTheView) {
+  const char text[] = "ok\xE2\x82\xAC";
+  std::u16string utf16;
+  std::string error;
+  EXPECT_FALSE(ConvertStrict(std::string_view(text, 4), &utf16, &error));
+  EXPECT_EQ(error, "invalid UTF-8 sequence at byte 2");
+  EXPECT_TRUE(ConvertStrict(std::string_view(text, 2), &utf16, nullptr));
+  EXPECT_TRUE(utf16 == u"ok");
+  EXPECT_TRUE(ConvertStrict(std::string_view(text, 5), &utf16, nullptr));
+  EXPECT_TRUE(utf16 == u"ok\u20AC");
+
+  const char16_t units[] = {u'a', 0xD83D, 0xDE00};
+  std::string utf8;
+  EXPECT_FALSE(ConvertStrict(std::u16string_view(units, 2), &utf8, &error));
+  EXPECT_EQ(error, "invalid UTF-16 sequence at unit 1");
+}
+
+TEST(ConvertStrict, AcceptsOnlyWellFormedUtf16) {
+  const struct {
+    const char* label;
+    std::u16string utf16;
+    std::string utf8;  // empty when the conversion fails
+    const char* error;
+  } kCases[] = {
+      {"empty", u"", "", ""},
+      {"ascii", u"plain", "plain", ""},
+      {"U+00FC", u"\u00FC", "\xC3\xBC", ""},
+      {"U+07FF and U+0800", u"\u07FF\u0800", "\xDF\xBF\xE0\xA0\x80", ""},
+      {"U+FFFF", u"\uFFFF", "\xEF\xBF\xBF", ""},
+      {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80", ""},
+      {"highest code point", u"\U0010FFFF", "\xF4\x8F\xBF\xBF", ""},
+      {"NUL inside", std::u16string(u"a\0b", 3), std::string("a\0b", 3), ""},
+      {"unpaired high surrogate", std::u16string{u'a', 0xD800, u'b'}, "",
+       "invalid UTF-16 sequence at unit 1"},
+      {"unpaired low surrogate", std::u16string{0xDC00}, "", "invalid UTF-16 sequence at unit 0"},
+      {"high surrogate at the end", std::u16string{u'a', u'b', 0xD83D}, "",
+       "invalid UTF-16 sequence at unit 2"},
+      {"pair in the wrong order", std::u16string{0xDE00, 0xD83D}, "",
+       "invalid UTF-16 sequence at unit 0"},
+      {"two high surrogates", std::u16string{0xD83D, 0xD83D, 0xDE00}, "",
+       "invalid UTF-16 sequence at unit 0"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    std::string utf8 = "left over";
+    std::string error;
+    EXPECT_EQ(ConvertStrict(c.utf16, &utf8, &error), *c.error == '\0');
+    EXPECT_EQ(utf8, c.utf8);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(ConvertStrict, RoundTripsEveryCodePointBoundary) {
+  for (char32_t code : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFFFDu, 0xFFFFu,
+                        0x10000u, 0x10FFFFu}) {
+    SCOPED_TRACE(static_cast<uint32_t>(code));
+    std::u16string utf16;
+    if (code >= 0x10000) {
+      utf16 = {static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)),
+               static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF))};
+    } else {
+      utf16 = {static_cast<char16_t>(code)};
+    }
+    std::string utf8;
+    ASSERT_TRUE(ConvertStrict(utf16, &utf8, nullptr));
+    std::u16string back;
+    ASSERT_TRUE(ConvertStrict(utf8, &back, nullptr));
+    EXPECT_TRUE(back == utf16);
+  }
+}
+
+#ifdef _WIN32
+TEST(ConvertStrict, WideStringsAreUtf16) {
+  std::string utf8;
+  EXPECT_TRUE(ConvertStrict(std::wstring_view(L"caf\u00E9 \U0001F600"), &utf8, nullptr));
+  EXPECT_EQ(utf8, "caf\xC3\xA9 \xF0\x9F\x98\x80");
+  std::wstring wide;
+  EXPECT_TRUE(ConvertStrict(std::string_view("caf\xC3\xA9 \xF0\x9F\x98\x80"), &wide, nullptr));
+  EXPECT_EQ(wide, L"caf\u00E9 \U0001F600");
+  std::string error;
+  EXPECT_FALSE(ConvertStrict(std::string_view("a\xFF"), &wide, &error));
+  EXPECT_EQ(wide, L"");
+  EXPECT_EQ(error, "invalid UTF-8 sequence at byte 1");
+}
+
+// Windows' own conversion replaces what is not well-formed instead of failing.
+TEST(ConvertLenient, ConvertsBothWaysAndReplacesInvalidInput) {
+  const struct {
+    const char* label;
+    std::wstring utf16;
+    std::string utf8;
+  } kCases[] = {
+      {"empty", L"", ""},
+      {"path", L"C:\\Users\\u/a", "C:\\Users\\u/a"},
+      {"non-ASCII", L"caf\u00E9 \u65E5 \U0001F600", "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    std::string utf8 = "left over";
+    std::string error;
+    EXPECT_TRUE(ConvertLenient(c.utf16, &utf8, &error));
+    EXPECT_EQ(utf8, c.utf8);
+    EXPECT_EQ(error, "");
+    std::wstring utf16 = L"left over";
+    EXPECT_TRUE(ConvertLenient(c.utf8, &utf16));
+    EXPECT_EQ(utf16, c.utf16);
+  }
+  std::string utf8;
+  EXPECT_TRUE(ConvertLenient(std::wstring_view(L"a\xD800" L"b"), &utf8, nullptr));
+  EXPECT_EQ(utf8, "a\xEF\xBF\xBD" "b");
+  std::wstring utf16;
+  EXPECT_TRUE(ConvertLenient(std::string_view("a\xFF" "b"), &utf16));
+  EXPECT_EQ(utf16, L"a\uFFFD" L"b");
+}
+#endif
+
+}  // namespace
+}  // namespace keldan
