@@ -147,7 +147,9 @@ class PigeonInternalCodecSerializer : public flutter::StandardCodecSerializer {
 
   // For 129 and 130 reads one whole value, which must be a list, and builds the
   // record from it; throws flutter::CodecError when the body cannot be read,
-  // which makes the whole message undecodable.
+  // which makes the whole message undecodable. The elements go straight into
+  // the record, accepted and refused exactly as FromFieldList() would accept
+  // and refuse the list, without building that list.
   flutter::EncodableValue ReadValueOfType(uint8_t type,
                                           flutter::ByteStreamReader* stream) const override;
 };
