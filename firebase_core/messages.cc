@@ -448,10 +448,8 @@ void WriteResponse(const PigeonInternalCodecSerializer& serializer,
   }
   stream->WriteByte(kMapType);
   stream->WriteSize(serializer, response.extras.size());
-  if (response.extras.empty()) return;
-  // Map entries may hold aligned data, which counts from the message start:
-  // the stream must have every byte before them.
-  stream->Flush();
+  // Map entries go through the staged writer too: it hands its bytes over
+  // before any alignment, which counts from the message start.
   for (const auto& [key, value] : response.extras) {
     serializer.WriteValue(key, stream);
     serializer.WriteValue(value, stream);

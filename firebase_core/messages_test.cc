@@ -423,6 +423,8 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
       {"options, body an unknown code", false, Hex("81 83")},
       {"options, body a map", false, Hex("81 0D 01 83 83")},
       {"options, count beyond the bytes", false, Hex("81 0C 0E 07 00")},
+      {"options, count beyond the bytes that the next element leaves", false,
+       Hex("0C 02 81 0C 05 83 83 83 83 00")},
       {"options, text size beyond the bytes", false, OptionsWithElement(0, Hex("07 05 61"))},
       {"options, cut inside", false, Hex("81 0C 0E 07 00 07")},
       {"response, small", true, ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras}))},
