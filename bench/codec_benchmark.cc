@@ -4,9 +4,9 @@
 //   tree_to_bytes    encoding a value tree that holds the records
 //   bytes_to_tree    decoding the message back into a value tree
 //   records_to_bytes the reply as the bridge sends it once the call has its
-//                    result: the result turned into a value (a copy of the
-//                    record or of the list of records), wrapped in the success
-//                    envelope, and encoded
+//                    result: the result moved out of its outcome into a value
+//                    (the record or the list of records, not a copy), wrapped
+//                    in the success envelope, and encoded
 // Every figure is a ratio to a copy of the same bytes: memcpy of the message's
 // size between two buffers kept for the whole run (a copy into a new buffer
 // would time the allocator's state, page faults included, more than the copy).
@@ -14,20 +14,68 @@
 // so both see the same machine state, and timed by the thread's own processor
 // time, so that other processes on a busy machine count less; the minimum and
 // the median ratio over the rounds are printed (x_copy_min, x_copy_median)
-// beside the goal, with the heap blocks one message costs (allocs_per_msg). The program counts allocations by replacing operator new,
-// which adds a few nanoseconds to each.
+// beside the goal, with the heap blocks one message costs (allocs_per_msg).
+// The blocks are counted by this program's own operator new, which counts only
+// while the count is taken, in one run of its own; the timed runs pay a load
+// and a branch per allocation, so the allocator is timed as the bridge has it.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "support/allocation_meter.h"
 #include "messages.h"
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_allocations{0};
+
+void* Allocate(size_t size) {
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+// Heap blocks allocated while it lives.
+class AllocationCount {
+ public:
+  AllocationCount() {
+    g_allocations.store(0, std::memory_order_relaxed);
+    g_counting.store(true, std::memory_order_relaxed);
+  }
+  ~AllocationCount() { g_counting.store(false, std::memory_order_relaxed); }
+  AllocationCount(const AllocationCount&) = delete;
+  AllocationCount& operator=(const AllocationCount&) = delete;
+  size_t allocations() const { return g_allocations.load(std::memory_order_relaxed); }
+};
+
+}  // namespace
+
+void* operator new(size_t size) {
+  if (void* block = Allocate(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+  if (void* block = Allocate(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
@@ -121,9 +169,9 @@ void Measure(benchmark::State& state, size_t size, double goal, const std::funct
   size_t allocations = 0;
   {
     work();  // warms the caches and the allocator
-    keldan::test::AllocationMeter meter;
+    AllocationCount count;
     work();
-    allocations = meter.allocations();
+    allocations = count.allocations();
   }
   size_t work_runs = BatchRuns(work);
   size_t copy_runs = BatchRuns(copy);
@@ -166,16 +214,23 @@ void BM_InitializeAppRequest_BytesToTree(benchmark::State& state) {
   BytesToTree(state, InitializeAppRequest());
 }
 
-// The initializeApp reply: the call's result record becomes a custom value
-// (a copy, as the bridge takes it from the result), then the envelope.
+// The initializeApp reply as the bridge's result callback builds it: the
+// outcome it owns gives up its record to a custom value, then the envelope.
+// After each run the record is moved back into the outcome (no allocation), so
+// that every run encodes the same record.
 void BM_InitializeAppReply_RecordsToBytes(benchmark::State& state) {
-  const ErrorOr<CoreInitializeResponse> outcome(AppResponse(0));
+  ErrorOr<CoreInitializeResponse> outcome(AppResponse(0));
   auto reply = [&] {
-    return BridgeCodec().EncodeMessage(
-        WrapResult(EncodableValue(CustomEncodableValue(outcome.value()))));
+    EncodableValue envelope =
+        WrapResult(EncodableValue(CustomEncodableValue(std::move(outcome).value())));
+    auto bytes = BridgeCodec().EncodeMessage(envelope);
+    auto& result = std::get<CustomEncodableValue>(std::get<EncodableList>(envelope)[0]);
+    outcome = ErrorOr<CoreInitializeResponse>(std::move(*result.TryGet<CoreInitializeResponse>()));
+    return bytes;
   };
-  size_t size = reply()->size();
-  Measure(state, size, kRecordsToBytesGoal, [&] {
+  std::vector<uint8_t> first = *reply();
+  if (*reply() != first) state.SkipWithError("a second run encoded other bytes");
+  Measure(state, first.size(), kRecordsToBytesGoal, [&] {
     auto bytes = reply();
     benchmark::DoNotOptimize(bytes);
   });
@@ -188,15 +243,21 @@ void BM_InitializeCoreReply1000_BytesToTree(benchmark::State& state) {
   BytesToTree(state, InitializeCoreReply());
 }
 
-// The initializeCore reply: the call's list of records becomes a list value
-// (a copy, as the bridge takes it from the result), then the envelope.
+// The initializeCore reply as the bridge's result callback builds it: the
+// outcome gives up its list of records to a list value, then the envelope. The
+// list is moved back after each run, as above.
 void BM_InitializeCoreReply1000_RecordsToBytes(benchmark::State& state) {
-  const ErrorOr<EncodableList> outcome(AppResponses());
+  ErrorOr<EncodableList> outcome(AppResponses());
   auto reply = [&] {
-    return BridgeCodec().EncodeMessage(WrapResult(EncodableValue(outcome.value())));
+    EncodableValue envelope = WrapResult(EncodableValue(std::move(outcome).value()));
+    auto bytes = BridgeCodec().EncodeMessage(envelope);
+    outcome = ErrorOr<EncodableList>(std::move(std::get<EncodableList>(
+        std::get<EncodableList>(envelope)[0])));
+    return bytes;
   };
-  size_t size = reply()->size();
-  Measure(state, size, kRecordsToBytesGoal, [&] {
+  std::vector<uint8_t> first = *reply();
+  if (*reply() != first) state.SkipWithError("a second run encoded other bytes");
+  Measure(state, first.size(), kRecordsToBytesGoal, [&] {
     auto bytes = reply();
     benchmark::DoNotOptimize(bytes);
   });

@@ -99,21 +99,26 @@ std::function<void(std::optional<FlutterError>)> VoidResult(const Reply& reply) 
   };
 }
 
-// The result callback of a call with a result value of type T.
+// The result callback of a call with a result value of type T. The callback
+// owns its outcome, so the result is moved into the reply rather than copied.
 template <typename T>
 std::function<void(ErrorOr<T>)> ValueResult(const Reply& reply,
-                                            EncodableValue (*to_value)(const T&)) {
+                                            EncodableValue (*to_value)(T&&)) {
   return [reply, to_value](ErrorOr<T> outcome) {
-    reply(outcome.has_error() ? WrapError(outcome.error()) : WrapResult(to_value(outcome.value())));
+    if (outcome.has_error()) {
+      reply(WrapError(outcome.error()));
+    } else {
+      reply(WrapResult(to_value(std::move(outcome).value())));
+    }
   };
 }
 
 template <typename Record>
-EncodableValue RecordValue(const Record& record) {
-  return EncodableValue(CustomEncodableValue(record));
+EncodableValue RecordValue(Record&& record) {
+  return EncodableValue(CustomEncodableValue(std::move(record)));
 }
 
-EncodableValue ListValue(const EncodableList& list) { return EncodableValue(list); }
+EncodableValue ListValue(EncodableList&& list) { return EncodableValue(std::move(list)); }
 
 }  // namespace
 

@@ -2,7 +2,11 @@
 // and the reply envelopes.
 #include "messages.h"
 
+#include <cstring>
+#include <iterator>
 #include <tuple>
+#include <type_traits>
+#include <typeinfo>
 
 namespace firebase_core_windows {
 
@@ -100,22 +104,312 @@ CoreInitializeResponse ResponseFromList(List& list) {
   return response;
 }
 
-// The list a record body must be.
-EncodableList& BodyList(EncodableValue& body) {
-  auto* list = std::get_if<EncodableList>(&body);
-  if (list == nullptr) throw CodecError(flutter::kBadVariantAccess);
-  return *list;
+// Reading a record body straight into the record. The body is read exactly as
+// the standard reader reads a list (the same nesting count and size checks,
+// every element read, unknown codes reported) and is then checked as
+// FromFieldList checks the list, with the same outcome for every input; but no
+// list of values is built in between, and a response's options record is read
+// into the response rather than into a custom value of its own.
+
+constexpr char kSizeTooLarge[] = "size larger than the bytes that remain";
+
+// One more level of nesting on the stream while it lives, counted and limited
+// as the standard reader does for every value.
+class NestingLevel {
+ public:
+  explicit NestingLevel(flutter::ByteStreamReader* stream) : stream_(stream) {
+    size_t depth = stream_->nesting_depth();
+    if (depth >= flutter::StandardCodecSerializer::kMaxNestingDepth) {
+      throw CodecError("values nest too deep");
+    }
+    stream_->set_nesting_depth(depth + 1);
+  }
+  ~NestingLevel() { stream_->set_nesting_depth(stream_->nesting_depth() - 1); }
+
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+ private:
+  flutter::ByteStreamReader* stream_;
+};
+
+// The values a list still owes, marked pending on the stream while it lives,
+// as the standard reader marks them; Next() takes off the one about to be read.
+class PendingValues {
+ public:
+  PendingValues(flutter::ByteStreamReader* stream, size_t count) : stream_(stream), left_(count) {
+    stream_->set_pending_values(stream_->pending_values() + count);
+  }
+  ~PendingValues() { stream_->set_pending_values(stream_->pending_values() - left_); }
+
+  void Next() {
+    --left_;
+    stream_->set_pending_values(stream_->pending_values() - 1);
+  }
+
+  PendingValues(const PendingValues&) = delete;
+  PendingValues& operator=(const PendingValues&) = delete;
+
+ private:
+  flutter::ByteStreamReader* stream_;
+  size_t left_;
+};
+
+// The remaining bytes that no value still owed by an enclosing list or map
+// has a claim on; a size is checked against it before anything is allocated.
+size_t FreeBytes(const flutter::ByteStreamReader* stream) {
+  size_t remaining = stream->BytesRemaining();
+  size_t pending = stream->pending_values();
+  return remaining > pending ? remaining - pending : 0;
 }
 
+// The payload of a string whose type byte was read, into text (which is empty).
+void ReadTextPayload(const PigeonInternalCodecSerializer& serializer,
+                     flutter::ByteStreamReader* stream, std::string* text) {
+  size_t length = serializer.ReadSize(stream);
+  if (length > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
+  text->resize(length);
+  stream->ReadBytes(reinterpret_cast<uint8_t*>(text->data()), length);
+}
+
+// The first failure found in a body; the body is read to its end before it is
+// refused, as the list was read whole before FromFieldList looked at it.
+class BodyFailure {
+ public:
+  void Note(const char* text) {
+    if (text_ == nullptr) text_ = text;
+  }
+  void ThrowIfAny(size_t count, size_t field_count) const {
+    if (text_ != nullptr) throw CodecError(text_);
+    if (count < field_count) throw CodecError(kInvalidSubscript);
+  }
+
+ private:
+  const char* text_ = nullptr;
+};
+
+// Reads one whole value that must be a list into a Record, as ReadValue would
+// read the list, handing each element to read_element(record, index, type,
+// failure) once its type byte is read; that reads the element's payload and
+// keeps what the record needs. A value other than a list is read whole and
+// then refused. The record exists only once the body is known to be a list,
+// so that a chain of records that are not lists holds none on the stack.
+template <typename Record, typename ReadElement>
+Record ReadBody(const PigeonInternalCodecSerializer& serializer,
+                flutter::ByteStreamReader* stream, size_t field_count,
+                ReadElement&& read_element) {
+  NestingLevel body_level(stream);
+  uint8_t type = stream->ReadByte();
+  if (type != kListType) {
+    serializer.ReadValueOfType(type, stream);
+    throw CodecError(flutter::kBadVariantAccess);
+  }
+  size_t count = serializer.ReadSize(stream);
+  // Every element takes at least its type byte.
+  if (count > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
+  PendingValues pending(stream, count);
+  Record record;
+  BodyFailure failure;
+  for (size_t index = 0; index < count; ++index) {
+    pending.Next();
+    NestingLevel element_level(stream);
+    uint8_t element_type = stream->ReadByte();
+    if (index >= field_count) {
+      serializer.ReadValueOfType(element_type, stream);  // ignored
+    } else {
+      read_element(record, index, element_type, failure);
+    }
+  }
+  failure.ThrowIfAny(count, field_count);
+  return record;
+}
+
+// What the element of a text field turned out to be.
+enum class TextElement { kNull, kText, kOther };
+
+// Reads the payload of a text field's element; a string (type 7, or a large
+// integer's digits, which read as one) goes to text, which is empty.
+TextElement ReadTextElement(const PigeonInternalCodecSerializer& serializer, uint8_t type,
+                            flutter::ByteStreamReader* stream, std::string* text) {
+  if (type == kStringType) {
+    ReadTextPayload(serializer, stream, text);
+    return TextElement::kText;
+  }
+  if (type == kNullType) return TextElement::kNull;
+  EncodableValue value = serializer.ReadValueOfType(type, stream);
+  if (auto* held = std::get_if<std::string>(&value)) {
+    *text = std::move(*held);
+    return TextElement::kText;
+  }
+  return value.IsNull() ? TextElement::kNull : TextElement::kOther;
+}
+
+// The options' fields in the order of their field list.
+constexpr std::string CoreFirebaseOptions::*kRequiredFields[] = {
+    &CoreFirebaseOptions::api_key, &CoreFirebaseOptions::app_id,
+    &CoreFirebaseOptions::messaging_sender_id, &CoreFirebaseOptions::project_id};
+constexpr std::optional<std::string> CoreFirebaseOptions::*kOptionalFields[] = {
+    &CoreFirebaseOptions::option_4,  &CoreFirebaseOptions::database_url,
+    &CoreFirebaseOptions::storage_bucket, &CoreFirebaseOptions::option_7,
+    &CoreFirebaseOptions::tracking_id, &CoreFirebaseOptions::option_9,
+    &CoreFirebaseOptions::option_10, &CoreFirebaseOptions::option_11,
+    &CoreFirebaseOptions::option_12, &CoreFirebaseOptions::option_13};
+constexpr size_t kRequiredFieldCount = std::size(kRequiredFields);
+static_assert(kRequiredFieldCount + std::size(kOptionalFields) == kOptionsFieldCount);
+
+// The body of 129, read into the record.
+CoreFirebaseOptions ReadOptionsBody(const PigeonInternalCodecSerializer& serializer,
+                                    flutter::ByteStreamReader* stream) {
+  return ReadBody<CoreFirebaseOptions>(
+      serializer, stream, kOptionsFieldCount,
+      [&](CoreFirebaseOptions& options, size_t index, uint8_t type, BodyFailure& failure) {
+        if (index < kRequiredFieldCount) {
+          if (ReadTextElement(serializer, type, stream, &(options.*kRequiredFields[index])) !=
+              TextElement::kText) {
+            failure.Note(flutter::kBadVariantAccess);
+          }
+          return;
+        }
+        std::optional<std::string>& field = options.*kOptionalFields[index - kRequiredFieldCount];
+        field.emplace();
+        TextElement kind = ReadTextElement(serializer, type, stream, &*field);
+        if (kind == TextElement::kText) return;
+        field.reset();
+        if (kind == TextElement::kOther) failure.Note(flutter::kBadVariantAccess);
+      });
+}
+
+// The body of 130, read into the record.
+CoreInitializeResponse ReadResponseBody(const PigeonInternalCodecSerializer& serializer,
+                                        flutter::ByteStreamReader* stream) {
+  return ReadBody<CoreInitializeResponse>(
+      serializer, stream, kResponseFieldCount,
+      [&](CoreInitializeResponse& response, size_t index, uint8_t type, BodyFailure& failure) {
+        switch (index) {
+          case 0:
+            if (ReadTextElement(serializer, type, stream, &response.name) != TextElement::kText) {
+              failure.Note(flutter::kBadVariantAccess);
+            }
+            return;
+          case 1: {
+            if (type == kCoreFirebaseOptionsType) {
+              response.options = ReadOptionsBody(serializer, stream);
+              return;
+            }
+            // Only 129 gives a custom value holding the options.
+            EncodableValue value = serializer.ReadValueOfType(type, stream);
+            failure.Note(std::holds_alternative<CustomEncodableValue>(value)
+                             ? flutter::kBadAnyCast
+                             : flutter::kBadVariantAccess);
+            return;
+          }
+          case 2:
+            if (type == kNullType) return;
+            if (type == kTrueType || type == kFalseType) {
+              response.app_flag = type == kTrueType;
+              return;
+            }
+            // An unknown code reads as null: the flag stays absent.
+            if (!serializer.ReadValueOfType(type, stream).IsNull()) {
+              failure.Note(flutter::kBadVariantAccess);
+            }
+            return;
+          default: {
+            EncodableValue value = serializer.ReadValueOfType(type, stream);
+            if (auto* extras = std::get_if<EncodableMap>(&value)) {
+              response.extras = std::move(*extras);
+            } else {
+              failure.Note(flutter::kBadVariantAccess);
+            }
+            return;
+          }
+        }
+      });
+}
+
+// Collects the bytes of a record in a buffer on the stack and hands them to the
+// stream in a few large writes rather than two or three calls per field; the
+// stream's calls cost more than the bytes of a short text. A measuring stream
+// only counts, so for it (kMeasuring) the bytes are counted and not collected.
+// Holds no alignment: record bodies have no aligned data, and anything that may
+// (the extras map's entries) goes to the stream after everything before it.
+template <bool kMeasuring>
+class StagedWriter final : public flutter::ByteStreamWriter {
+ public:
+  explicit StagedWriter(flutter::ByteStreamWriter* stream) : stream_(stream) {}
+  ~StagedWriter() override = default;
+
+  StagedWriter(const StagedWriter&) = delete;
+  StagedWriter& operator=(const StagedWriter&) = delete;
+
+  void WriteByte(uint8_t byte) override {
+    if constexpr (kMeasuring) {
+      ++used_;
+    } else {
+      if (used_ == kCapacity) Flush();
+      buffer_[used_++] = byte;
+    }
+  }
+  void WriteBytes(const uint8_t* bytes, size_t length) override {
+    if constexpr (kMeasuring) {
+      used_ += length;
+    } else {
+      if (length > kCapacity - used_) {
+        Flush();
+        if (length > kCapacity) {
+          stream_->WriteBytes(bytes, length);
+          return;
+        }
+      }
+      if (length != 0) std::memcpy(buffer_ + used_, bytes, length);
+      used_ += length;
+    }
+  }
+  void WriteAlignment(uint8_t alignment) override {
+    Flush();
+    stream_->WriteAlignment(alignment);
+  }
+  bool measuring() const override { return kMeasuring; }
+
+  // A size in its shortest form; the common one-byte form without a call.
+  void WriteSize(const PigeonInternalCodecSerializer& serializer, size_t size) {
+    if (size < 254) {
+      WriteByte(static_cast<uint8_t>(size));
+    } else {
+      serializer.WriteSize(size, this);
+    }
+  }
+
+  // Hands what was collected to the stream: the bytes, or for a measuring
+  // stream their count (given as writes of the buffer, whose content it does
+  // not look at).
+  void Flush() {
+    while (used_ != 0) {
+      size_t part = used_ < kCapacity ? used_ : kCapacity;
+      stream_->WriteBytes(buffer_, part);
+      used_ -= part;
+    }
+  }
+
+ private:
+  static constexpr size_t kCapacity = 512;
+
+  flutter::ByteStreamWriter* stream_;
+  size_t used_ = 0;
+  uint8_t buffer_[kCapacity];
+};
+
+template <typename Writer>
 void WriteText(const PigeonInternalCodecSerializer& serializer, const std::string& text,
-               flutter::ByteStreamWriter* stream) {
+               Writer* stream) {
   stream->WriteByte(kStringType);
-  serializer.WriteSize(text.size(), stream);
+  stream->WriteSize(serializer, text.size());
   stream->WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
+template <typename Writer>
 void WriteOptionalText(const PigeonInternalCodecSerializer& serializer,
-                       const std::optional<std::string>& text, flutter::ByteStreamWriter* stream) {
+                       const std::optional<std::string>& text, Writer* stream) {
   if (text) {
     WriteText(serializer, *text, stream);
   } else {
@@ -124,29 +418,27 @@ void WriteOptionalText(const PigeonInternalCodecSerializer& serializer,
 }
 
 // 129 and the options' field list, in the order of ToFieldList().
+template <typename Writer>
 void WriteOptions(const PigeonInternalCodecSerializer& serializer,
-                  const CoreFirebaseOptions& options, flutter::ByteStreamWriter* stream) {
+                  const CoreFirebaseOptions& options, Writer* stream) {
   stream->WriteByte(kCoreFirebaseOptionsType);
   stream->WriteByte(kListType);
-  serializer.WriteSize(kOptionsFieldCount, stream);
-  for (const std::string* field :
-       {&options.api_key, &options.app_id, &options.messaging_sender_id, &options.project_id}) {
-    WriteText(serializer, *field, stream);
+  stream->WriteSize(serializer, kOptionsFieldCount);
+  for (std::string CoreFirebaseOptions::*field : kRequiredFields) {
+    WriteText(serializer, options.*field, stream);
   }
-  for (const std::optional<std::string>* field :
-       {&options.option_4, &options.database_url, &options.storage_bucket, &options.option_7,
-        &options.tracking_id, &options.option_9, &options.option_10, &options.option_11,
-        &options.option_12, &options.option_13}) {
-    WriteOptionalText(serializer, *field, stream);
+  for (std::optional<std::string> CoreFirebaseOptions::*field : kOptionalFields) {
+    WriteOptionalText(serializer, options.*field, stream);
   }
 }
 
 // 130 and the response's field list, in the order of ToFieldList().
+template <typename Writer>
 void WriteResponse(const PigeonInternalCodecSerializer& serializer,
-                   const CoreInitializeResponse& response, flutter::ByteStreamWriter* stream) {
+                   const CoreInitializeResponse& response, Writer* stream) {
   stream->WriteByte(kCoreInitializeResponseType);
   stream->WriteByte(kListType);
-  serializer.WriteSize(kResponseFieldCount, stream);
+  stream->WriteSize(serializer, kResponseFieldCount);
   WriteText(serializer, response.name, stream);
   WriteOptions(serializer, response.options, stream);
   if (response.app_flag) {
@@ -155,10 +447,33 @@ void WriteResponse(const PigeonInternalCodecSerializer& serializer,
     stream->WriteByte(kNullType);
   }
   stream->WriteByte(kMapType);
-  serializer.WriteSize(response.extras.size(), stream);
+  stream->WriteSize(serializer, response.extras.size());
+  // Map entries go through the staged writer too: it hands its bytes over
+  // before any alignment, which counts from the message start.
   for (const auto& [key, value] : response.extras) {
     serializer.WriteValue(key, stream);
     serializer.WriteValue(value, stream);
+  }
+}
+
+// Writes a record through a staged writer of the right kind for stream.
+template <typename Record>
+void WriteRecord(const PigeonInternalCodecSerializer& serializer, const Record& record,
+                 flutter::ByteStreamWriter* stream) {
+  auto write = [&](auto* staged) {
+    if constexpr (std::is_same_v<Record, CoreFirebaseOptions>) {
+      WriteOptions(serializer, record, staged);
+    } else {
+      WriteResponse(serializer, record, staged);
+    }
+    staged->Flush();
+  };
+  if (stream->measuring()) {
+    StagedWriter<true> staged(stream);
+    write(&staged);
+  } else {
+    StagedWriter<false> staged(stream);
+    write(&staged);
   }
 }
 
@@ -239,12 +554,14 @@ const PigeonInternalCodecSerializer& PigeonInternalCodecSerializer::GetInstance(
 void PigeonInternalCodecSerializer::WriteValue(const EncodableValue& value,
                                                flutter::ByteStreamWriter* stream) const {
   if (const auto* custom = std::get_if<CustomEncodableValue>(&value)) {
-    if (const auto* options = custom->TryGet<CoreFirebaseOptions>()) {
-      WriteOptions(*this, *options, stream);
+    // The held type is looked up once (each lookup asks the holder).
+    const std::type_info& type = custom->type();
+    if (type == typeid(CoreInitializeResponse)) {
+      WriteRecord(*this, *std::any_cast<CoreInitializeResponse>(&custom->value()), stream);
       return;
     }
-    if (const auto* response = custom->TryGet<CoreInitializeResponse>()) {
-      WriteResponse(*this, *response, stream);
+    if (type == typeid(CoreFirebaseOptions)) {
+      WriteRecord(*this, *std::any_cast<CoreFirebaseOptions>(&custom->value()), stream);
       return;
     }
   }
@@ -254,19 +571,12 @@ void PigeonInternalCodecSerializer::WriteValue(const EncodableValue& value,
 EncodableValue PigeonInternalCodecSerializer::ReadValueOfType(
     uint8_t type, flutter::ByteStreamReader* stream) const {
   switch (type) {
-    case kCoreFirebaseOptionsType: {
-      // ReadValue goes through this serializer again, so records nested in the
-      // body are read too, and it counts the nesting.
-      // The body is given up to the record, which takes its texts.
-      EncodableValue body = ReadValue(stream);
-      return EncodableValue(
-          CustomEncodableValue(CoreFirebaseOptions::FromFieldList(std::move(BodyList(body)))));
-    }
-    case kCoreInitializeResponseType: {
-      EncodableValue body = ReadValue(stream);
-      return EncodableValue(
-          CustomEncodableValue(CoreInitializeResponse::FromFieldList(std::move(BodyList(body)))));
-    }
+    // The bodies are read through this serializer again, so records nested
+    // in them are read too, and their nesting is counted.
+    case kCoreFirebaseOptionsType:
+      return EncodableValue(CustomEncodableValue(ReadOptionsBody(*this, stream)));
+    case kCoreInitializeResponseType:
+      return EncodableValue(CustomEncodableValue(ReadResponseBody(*this, stream)));
     default:
       return flutter::StandardCodecSerializer::ReadValueOfType(type, stream);
   }

@@ -105,16 +105,25 @@ class ErrorOr {
   bool has_error() const noexcept { return std::holds_alternative<FlutterError>(outcome_); }
 
   // The value; throws flutter::CodecError("bad variant access") on an error.
-  const T& value() const { return Get<T>(); }
+  const T& value() const& { return *Get<T>(); }
+  // The value of an outcome the caller gives up, to be moved from rather than
+  // copied (std::move(outcome).value()); throws as above.
+  T&& value() && { return std::move(*Get<T>()); }
   // The error; throws flutter::CodecError("bad variant access") on a value.
-  const FlutterError& error() const { return Get<FlutterError>(); }
+  const FlutterError& error() const { return *Get<FlutterError>(); }
 
  private:
   template <typename U>
-  const U& Get() const {
+  const U* Get() const {
     const U* held = std::get_if<U>(&outcome_);
     if (held == nullptr) throw flutter::CodecError(flutter::kBadVariantAccess);
-    return *held;
+    return held;
+  }
+  template <typename U>
+  U* Get() {
+    U* held = std::get_if<U>(&outcome_);
+    if (held == nullptr) throw flutter::CodecError(flutter::kBadVariantAccess);
+    return held;
   }
 
   std::variant<T, FlutterError> outcome_;
@@ -138,7 +147,9 @@ class PigeonInternalCodecSerializer : public flutter::StandardCodecSerializer {
 
   // For 129 and 130 reads one whole value, which must be a list, and builds the
   // record from it; throws flutter::CodecError when the body cannot be read,
-  // which makes the whole message undecodable.
+  // which makes the whole message undecodable. The elements go straight into
+  // the record, accepted and refused exactly as FromFieldList() would accept
+  // and refuse the list, without building that list.
   flutter::EncodableValue ReadValueOfType(uint8_t type,
                                           flutter::ByteStreamReader* stream) const override;
 };

@@ -185,5 +185,45 @@ TEST(BridgeCodecMemory, PeakHeapOfOneDecodeStaysWithinTheBound) {
   }
 }
 
+// The encoder measures a message before it writes it, so the result and its
+// one buffer, allocated at the message's size, are all it allocates, whatever
+// records the message holds.
+TEST(BridgeCodecMemory, EncodingAllocatesOneBufferOfTheMessageSize) {
+  CoreFirebaseOptions long_texts = SomeOptions(1);
+  long_texts.api_key = std::string(254, 'k');
+  long_texts.app_id = std::string(600, 'a');  // longer than the writer's stage
+  long_texts.tracking_id = std::string(70000, 't');
+  CoreInitializeResponse with_extras;
+  with_extras.name = "with-extras";
+  with_extras.options = SomeOptions(2);
+  with_extras.extras = {{EncodableValue("d"), EncodableValue(1.5)},
+                        {EncodableValue("o"), EncodableValue(CustomEncodableValue(long_texts))}};
+  EncodableList apps;
+  for (int i = 0; i < 300; ++i) {
+    CoreInitializeResponse response;
+    response.name = "app-" + std::to_string(i);
+    response.options = SomeOptions(i);
+    apps.emplace_back(CustomEncodableValue(std::move(response)));
+  }
+  struct EncodeCase {
+    const char* label;
+    EncodableValue value;
+  } cases[] = {
+      {"options record", EncodableValue(CustomEncodableValue(SomeOptions(0)))},
+      {"options with long texts", EncodableValue(CustomEncodableValue(long_texts))},
+      {"response with extras", WrapResult(EncodableValue(CustomEncodableValue(with_extras)))},
+      {"300 responses", WrapResult(EncodableValue(apps))},
+  };
+  for (const EncodeCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    AllocationMeter meter;
+    std::unique_ptr<std::vector<uint8_t>> bytes = BridgeCodec().EncodeMessage(c.value);
+    size_t allocations = meter.allocations();
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(allocations, 2u);
+    EXPECT_EQ(bytes->capacity(), bytes->size());
+  }
+}
+
 }  // namespace
 }  // namespace firebase_core_windows

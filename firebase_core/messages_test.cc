@@ -152,6 +152,11 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
   CoreFirebaseOptions long_texts = SmallOptions();
   long_texts.api_key = std::string(300, 'k');
   long_texts.database_url = std::string(70000, 'd');
+  CoreFirebaseOptions size_limits = SmallOptions();
+  size_limits.api_key = std::string(253, 'k');
+  size_limits.app_id = std::string(254, 'i');
+  size_limits.option_4 = std::string(65535, '4');
+  size_limits.database_url = std::string(65536, 'd');
   auto response = [](std::optional<bool> flag, EncodableMap extras) {
     CoreInitializeResponse r = ResponseFor("app", SmallOptions());
     r.app_flag = flag;
@@ -163,6 +168,7 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
       Direct("options, every field set", full),
       Direct("options, NUL inside, empty and last optional texts", odd),
       Direct("options, 3- and 5-byte sizes", long_texts),
+      Direct("options, texts at the limits of the size forms", size_limits),
       Direct("response, flag absent", response(std::nullopt, {})),
       Direct("response, flag true", response(true, {})),
       Direct("response, flag false", response(false, {})),
@@ -354,6 +360,121 @@ TEST(BridgeCodec, UnreadableRecordBodiesMakeTheMessageUndecodable) {
   }
 }
 
+// Reads record bodies the way the records are defined: the body as a list of
+// values first, then FromFieldList over it. The bridge's serializer reads the
+// bodies straight into the records and must agree with it on every input.
+class FieldListSerializer : public PigeonInternalCodecSerializer {
+ public:
+  EncodableValue ReadValueOfType(uint8_t type, flutter::ByteStreamReader* stream) const override {
+    if (type != 0x81 && type != 0x82) {
+      return PigeonInternalCodecSerializer::ReadValueOfType(type, stream);
+    }
+    EncodableValue body = ReadValue(stream);
+    auto* list = std::get_if<EncodableList>(&body);
+    if (list == nullptr) throw flutter::CodecError("bad variant access");
+    if (type == 0x81) {
+      return EncodableValue(CustomEncodableValue(CoreFirebaseOptions::FromFieldList(*list)));
+    }
+    return EncodableValue(CustomEncodableValue(CoreInitializeResponse::FromFieldList(*list)));
+  }
+};
+
+// The heads of count lists of one element, each inside the one before.
+Bytes InLists(size_t count) {
+  Bytes bytes;
+  for (size_t i = 0; i < count; ++i) bytes = Join({bytes, Hex("0C 01")});
+  return bytes;
+}
+
+// Response record bytes with the given four element bytes and what follows them.
+Bytes ResponseWith(const Bytes& count, const Bytes& elements) {
+  return Join({Hex("82 0C"), count, elements});
+}
+
+TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
+  static const FieldListSerializer reference;
+  const flutter::StandardMessageCodec& through_lists =
+      flutter::StandardMessageCodec::GetInstance(&reference);
+  const Bytes small = Hex(kSmallOptionsHex);
+  const Bytes name = Hex("07 01 78");
+  const Bytes no_flag_no_extras = Hex("00 0D 00");
+  struct ReadCase {
+    const char* label;
+    bool decodes;
+    Bytes bytes;
+  } cases[] = {
+      {"options, small", true, small},
+      {"options, unknown code as an optional field", true, OptionsWithElement(4, Hex("83"))},
+      {"options, unknown code as a required field", false, OptionsWithElement(0, Hex("83"))},
+      {"options, large integer digits as a field", true, OptionsWithElement(5, Hex("05 02 31 41"))},
+      {"options, 3-byte text size", true, OptionsWithElement(1, Join({Hex("07 FE 00 01"), Bytes(256, 'a')}))},
+      {"options, an integer as a field", false, OptionsWithElement(6, Hex("03 01 00 00 00"))},
+      {"options, a record as a field", false, OptionsWithElement(7, small)},
+      {"options, a list as a required field", false, OptionsWithElement(3, Hex("0C 01 83"))},
+      {"options, wrong field then unknown codes", false,
+       Join({Hex("81 0C 0F 00 07 00 07 00 07 00"), Bytes(10, 0x00), Hex("84")})},
+      {"options, 16 elements, the last ones ignored", true,
+       Join({Hex("81 0C 10 07 00 07 00 07 00 07 00"), Bytes(10, 0x00), Hex("06 00 00"),
+             Hex("00 00 00 00 00 00 F8 3F 0D 01 83 83")})},
+      {"options, extra element a bad record", false, Join({Hex("81 0C 0F 07 00 07 00 07 00 07 00"),
+                                                   Bytes(10, 0x00), Hex("81 00")})},
+      {"options, 13 elements", false, Join({Hex("81 0C 0D 07 00 07 00 07 00 07 00"), Bytes(9, 0x00)})},
+      {"options, empty body", false, Hex("81 0C 00")},
+      {"options, body an unknown code", false, Hex("81 83")},
+      {"options, body a map", false, Hex("81 0D 01 83 83")},
+      {"options, count beyond the bytes", false, Hex("81 0C 0E 07 00")},
+      {"options, count beyond the bytes that the next element leaves", false,
+       Hex("0C 02 81 0C 05 83 83 83 83 00")},
+      {"options, text size beyond the bytes", false, OptionsWithElement(0, Hex("07 05 61"))},
+      {"options, cut inside", false, Hex("81 0C 0E 07 00 07")},
+      {"response, small", true, ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras}))},
+      {"response, flag true", true, ResponseWith(Hex("04"), Join({name, small, Hex("01 0D 00")}))},
+      {"response, flag false", true, ResponseWith(Hex("04"), Join({name, small, Hex("02 0D 00")}))},
+      {"response, flag an unknown code", true, ResponseWith(Hex("04"), Join({name, small, Hex("85 0D 00")}))},
+      {"response, flag a string", false, ResponseWith(Hex("04"), Join({name, small, Hex("07 00 0D 00")}))},
+      {"response, extras with entries", true,
+       ResponseWith(Hex("04"), Join({name, small, Hex("00 0D 02 07 01 64 06 00 00 00"),
+                                     Hex("00 00 00 00 00 00 F8 3F 83"), small}))},
+      {"response, extras a list", false, ResponseWith(Hex("04"), Join({name, small, Hex("00 0C 00")}))},
+      {"response, name null", false, ResponseWith(Hex("04"), Join({Hex("00"), small, no_flag_no_extras}))},
+      {"response, name an unknown code", false,
+       ResponseWith(Hex("04"), Join({Hex("83"), small, no_flag_no_extras}))},
+      {"response, name as large integer digits", true,
+       ResponseWith(Hex("04"), Join({Hex("05 01 31"), small, no_flag_no_extras}))},
+      {"response, options null", false, ResponseWith(Hex("04"), Join({name, Hex("00"), no_flag_no_extras}))},
+      {"response, options an unknown code", false,
+       ResponseWith(Hex("04"), Join({name, Hex("83"), no_flag_no_extras}))},
+      {"response, options a response", false,
+       ResponseWith(Hex("04"), Join({name, ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras})),
+                                     no_flag_no_extras}))},
+      {"response, options a bad record", false,
+       ResponseWith(Hex("04"), Join({name, OptionsWithElement(2, Hex("00")), Hex("83 0D 00")}))},
+      {"response, options a plain list", false, ResponseWith(Hex("04"), Join({name, Hex("0C 00"), no_flag_no_extras}))},
+      {"response, 5 elements", true, ResponseWith(Hex("05"), Join({name, small, no_flag_no_extras, Hex("84")}))},
+      {"response, 3 elements", false, ResponseWith(Hex("03"), Join({name, small, Hex("00")}))},
+      {"response, body an unknown code", false, Hex("82 83")},
+      {"response, cut after the options", false, ResponseWith(Hex("04"), Join({name, small}))},
+      {"records nested too deep", false, RecordChain(300)},
+      {"a record's fields at the deepest level allowed", true, Join({InLists(253), small})},
+      {"a record's fields one level deeper", false, Join({InLists(254), small})},
+      {"records inside lists and maps", true,
+       Join({Hex("0C 03"), small, Hex("0D 01 07 01 6B"),
+             ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras})), Hex("0C 01"), small})},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::internal::CaptureStderr();
+    auto expected = through_lists.DecodeMessage(c.bytes);
+    std::string expected_lines = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    auto decoded = BridgeCodec().DecodeMessage(c.bytes);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected_lines);
+    ASSERT_EQ(decoded != nullptr, c.decodes);
+    ASSERT_EQ(expected != nullptr, c.decodes);
+    if (decoded != nullptr) EXPECT_EQ(*decoded, *expected);
+  }
+}
+
 TEST(BridgeCodec, UnknownCodeAtTheTopIsANullMessageWithOneLine) {
   testing::internal::CaptureStderr();
   auto decoded = BridgeCodec().DecodeMessage(Hex("83"));
@@ -389,6 +510,10 @@ TEST(BridgeEnvelopes, ErrorOrHoldsOneSide) {
   EXPECT_EQ(failure.error().code, "no-app");
   EXPECT_THROW(failure.value(), flutter::CodecError);
   EXPECT_THROW(success.error(), flutter::CodecError);
+  // An outcome given up hands its value over to be moved from.
+  EXPECT_THROW(std::move(failure).value(), flutter::CodecError);
+  CoreInitializeResponse taken = std::move(success).value();
+  EXPECT_EQ(taken, ResponseFor("a", SmallOptions()));
 }
 
 // Records the handler of each channel, as the engine's messenger would.
