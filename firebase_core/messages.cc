@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "flutter/decode_limits.h"
+
 namespace firebase_core_windows {
 
 namespace {
@@ -111,57 +113,10 @@ CoreInitializeResponse ResponseFromList(List& list) {
 // list of values is built in between, and a response's options record is read
 // into the response rather than into a custom value of its own.
 
-constexpr char kSizeTooLarge[] = "size larger than the bytes that remain";
-
-// One more level of nesting on the stream while it lives, counted and limited
-// as the standard reader does for every value.
-class NestingLevel {
- public:
-  explicit NestingLevel(flutter::ByteStreamReader* stream) : stream_(stream) {
-    size_t depth = stream_->nesting_depth();
-    if (depth >= flutter::StandardCodecSerializer::kMaxNestingDepth) {
-      throw CodecError("values nest too deep");
-    }
-    stream_->set_nesting_depth(depth + 1);
-  }
-  ~NestingLevel() { stream_->set_nesting_depth(stream_->nesting_depth() - 1); }
-
-  NestingLevel(const NestingLevel&) = delete;
-  NestingLevel& operator=(const NestingLevel&) = delete;
-
- private:
-  flutter::ByteStreamReader* stream_;
-};
-
-// The values a list still owes, marked pending on the stream while it lives,
-// as the standard reader marks them; Next() takes off the one about to be read.
-class PendingValues {
- public:
-  PendingValues(flutter::ByteStreamReader* stream, size_t count) : stream_(stream), left_(count) {
-    stream_->set_pending_values(stream_->pending_values() + count);
-  }
-  ~PendingValues() { stream_->set_pending_values(stream_->pending_values() - left_); }
-
-  void Next() {
-    --left_;
-    stream_->set_pending_values(stream_->pending_values() - 1);
-  }
-
-  PendingValues(const PendingValues&) = delete;
-  PendingValues& operator=(const PendingValues&) = delete;
-
- private:
-  flutter::ByteStreamReader* stream_;
-  size_t left_;
-};
-
-// The remaining bytes that no value still owed by an enclosing list or map
-// has a claim on; a size is checked against it before anything is allocated.
-size_t FreeBytes(const flutter::ByteStreamReader* stream) {
-  size_t remaining = stream->BytesRemaining();
-  size_t pending = stream->pending_values();
-  return remaining > pending ? remaining - pending : 0;
-}
+using flutter::FreeBytes;
+using flutter::kSizeTooLarge;
+using flutter::NestingLevel;
+using flutter::PendingValues;
 
 // The payload of a string whose type byte was read, into text (which is empty).
 void ReadTextPayload(const PigeonInternalCodecSerializer& serializer,

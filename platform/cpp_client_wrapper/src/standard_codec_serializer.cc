@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "flutter/decode_limits.h"
+
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "numbers are copied as they lie in memory, which must be little-endian"
 #endif
@@ -34,7 +36,6 @@ enum TypeCode : uint8_t {
   kFloat32List = 14,
 };
 
-constexpr char kSizeTooLarge[] = "size larger than the bytes that remain";
 
 template <typename T>
 void WriteNumber(T number, ByteStreamWriter* stream) {
@@ -59,16 +60,6 @@ void WriteTypedList(const StandardCodecSerializer& serializer, const std::vector
   stream->WriteBytes(reinterpret_cast<const uint8_t*>(list.data()), list.size() * sizeof(T));
 }
 
-// The remaining bytes that no pending value of an enclosing list or map has a
-// claim on. Every size is checked against it before anything is allocated for
-// it, so that what one decode holds at once stays within a constant times the
-// message size, even when the message turns out to be damaged.
-size_t FreeBytes(const ByteStreamReader* stream) {
-  size_t remaining = stream->BytesRemaining();
-  size_t pending = stream->pending_values();
-  return remaining > pending ? remaining - pending : 0;
-}
-
 template <typename T>
 std::vector<T> ReadTypedList(const StandardCodecSerializer& serializer, ByteStreamReader* stream) {
   size_t count = serializer.ReadSize(stream);
@@ -86,47 +77,6 @@ std::string ReadText(const StandardCodecSerializer& serializer, ByteStreamReader
   stream->ReadBytes(reinterpret_cast<uint8_t*>(text.data()), length);
   return text;
 }
-
-// Marks the values that a list or map still owes as pending on the stream for
-// as long as it lives; Next() takes the one about to be read off the count.
-class PendingValues {
- public:
-  PendingValues(ByteStreamReader* stream, size_t count) : stream_(stream), left_(count) {
-    stream_->set_pending_values(stream_->pending_values() + count);
-  }
-  ~PendingValues() { stream_->set_pending_values(stream_->pending_values() - left_); }
-
-  void Next() {
-    --left_;
-    stream_->set_pending_values(stream_->pending_values() - 1);
-  }
-
-  PendingValues(const PendingValues&) = delete;
-  PendingValues& operator=(const PendingValues&) = delete;
-
- private:
-  ByteStreamReader* stream_;
-  size_t left_;
-};
-
-// Counts one more level of nesting on the stream for as long as it lives.
-class NestingLevel {
- public:
-  explicit NestingLevel(ByteStreamReader* stream) : stream_(stream) {
-    size_t depth = stream_->nesting_depth();
-    if (depth >= StandardCodecSerializer::kMaxNestingDepth) {
-      throw CodecError("values nest too deep");
-    }
-    stream_->set_nesting_depth(depth + 1);
-  }
-  ~NestingLevel() { stream_->set_nesting_depth(stream_->nesting_depth() - 1); }
-
-  NestingLevel(const NestingLevel&) = delete;
-  NestingLevel& operator=(const NestingLevel&) = delete;
-
- private:
-  ByteStreamReader* stream_;
-};
 
 }  // namespace
 

@@ -1,0 +1,74 @@
+// What one decode may hold at once. The standard reader and the readers of
+// custom types that read their own bodies share these guards, so that every
+// reader counts nesting the same way and checks every size against the same
+// free bytes before it allocates anything for it.
+
+#ifndef FLUTTER_DECODE_LIMITS_H_
+#define FLUTTER_DECODE_LIMITS_H_
+
+#include <cstddef>
+
+#include "flutter/byte_streams.h"
+#include "flutter/encodable_value.h"
+#include "flutter/standard_codec_serializer.h"
+
+namespace flutter {
+
+// The text of the CodecError for a size that the free bytes cannot hold.
+inline constexpr char kSizeTooLarge[] = "size larger than the bytes that remain";
+
+// The remaining bytes that no value still owed by an enclosing list or map has
+// a claim on. Every size is checked against it before anything is allocated
+// for it, so that what one decode holds at once stays within a constant times
+// the message size, even when the message turns out to be damaged.
+inline size_t FreeBytes(const ByteStreamReader* stream) {
+  size_t remaining = stream->BytesRemaining();
+  size_t pending = stream->pending_values();
+  return remaining > pending ? remaining - pending : 0;
+}
+
+// Marks the values that a list or map still owes as pending on the stream for
+// as long as it lives; Next() takes the one about to be read off the count.
+class PendingValues {
+ public:
+  PendingValues(ByteStreamReader* stream, size_t count) : stream_(stream), left_(count) {
+    stream_->set_pending_values(stream_->pending_values() + count);
+  }
+  ~PendingValues() { stream_->set_pending_values(stream_->pending_values() - left_); }
+
+  void Next() {
+    --left_;
+    stream_->set_pending_values(stream_->pending_values() - 1);
+  }
+
+  PendingValues(const PendingValues&) = delete;
+  PendingValues& operator=(const PendingValues&) = delete;
+
+ private:
+  ByteStreamReader* stream_;
+  size_t left_;
+};
+
+// Counts one more level of nesting on the stream for as long as it lives;
+// throws CodecError beyond StandardCodecSerializer::kMaxNestingDepth.
+class NestingLevel {
+ public:
+  explicit NestingLevel(ByteStreamReader* stream) : stream_(stream) {
+    size_t depth = stream_->nesting_depth();
+    if (depth >= StandardCodecSerializer::kMaxNestingDepth) {
+      throw CodecError("values nest too deep");
+    }
+    stream_->set_nesting_depth(depth + 1);
+  }
+  ~NestingLevel() { stream_->set_nesting_depth(stream_->nesting_depth() - 1); }
+
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+ private:
+  ByteStreamReader* stream_;
+};
+
+}  // namespace flutter
+
+#endif  // FLUTTER_DECODE_LIMITS_H_
