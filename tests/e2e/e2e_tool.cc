@@ -56,7 +56,15 @@ std::wstring DecodeUnitEscapes(const std::wstring& text) {
   return result;
 }
 
-int Launch(const std::wstring& program, const std::wstring& tail) {
+// Watches a debugged process until it ends (defined below).
+void WatchDebuggedProcess();
+
+// Starts program with the command line built from tail and the caller's
+// standard handles, taken before before_start (if any) runs, waits for its end
+// (as its debugger when debug is set) and gives its exit code, or
+// kLaunchFailedExitCode when it cannot be started.
+int RunToEnd(const std::wstring& program, const std::wstring& tail, bool debug,
+             void (*before_start)()) {
   std::wstring command_line = L"\"" + program + L"\"";
   if (!tail.empty()) command_line += L" " + DecodeUnitEscapes(tail);
   STARTUPINFOW startup = {};
@@ -65,19 +73,26 @@ int Launch(const std::wstring& program, const std::wstring& tail) {
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  if (before_start != nullptr) before_start();
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &process)) {
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      debug ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup,
+                      &process)) {
     std::fprintf(stderr, "keldan_e2e_tool: cannot start the program (error %lu)\n",
                  GetLastError());
     return kLaunchFailedExitCode;
   }
+  if (debug) WatchDebuggedProcess();
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exit_code = kLaunchFailedExitCode;
   GetExitCodeProcess(process.hProcess, &exit_code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return static_cast<int>(exit_code);
+}
+
+int Launch(const std::wstring& program, const std::wstring& tail) {
+  return RunToEnd(program, tail, false, nullptr);
 }
 
 // Debugs the started process until it ends: the first breakpoint (the
@@ -122,33 +137,15 @@ int LaunchAs(const std::wstring& mode, const std::wstring& program, const std::w
                  "\"console-debugger\"\n");
     return kUsageExitCode;
   }
-  std::wstring command_line = L"\"" + program + L"\"";
-  if (!tail.empty()) command_line += L" " + DecodeUnitEscapes(tail);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  // The standard handles were taken above: they stay the files that the
-  // caller gave, whatever happens to the console.
-  FreeConsole();
-  if (with_console) AllocConsole();
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      debug ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup,
-                      &process)) {
-    std::fprintf(stderr, "keldan_e2e_tool: cannot start the program (error %lu)\n",
-                 GetLastError());
-    return kLaunchFailedExitCode;
+  // The standard handles are taken before the console changes: they stay the
+  // files that the caller gave, whatever happens to the console.
+  if (with_console) {
+    return RunToEnd(program, tail, debug, [] {
+      FreeConsole();
+      AllocConsole();
+    });
   }
-  if (debug) WatchDebuggedProcess();
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD exit_code = kLaunchFailedExitCode;
-  GetExitCodeProcess(process.hProcess, &exit_code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return static_cast<int>(exit_code);
+  return RunToEnd(program, tail, debug, [] { FreeConsole(); });
 }
 
 int FindTopLevelWindow(const std::wstring& window_class, const std::wstring& title) {
