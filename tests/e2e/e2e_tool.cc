@@ -191,6 +191,12 @@ int PostToTopLevelWindow(const std::wstring& window_class, const std::wstring& t
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: keldan_e2e_tool launch PROGRAM TAIL\n"
+    "       keldan_e2e_tool launch-as no-console|debugger|console-debugger PROGRAM TAIL\n"
+    "       keldan_e2e_tool find-window CLASS TITLE\n"
+    "       keldan_e2e_tool post CLASS TITLE MESSAGE [WPARAM LPARAM]\n";
+
 int wmain(int argc, wchar_t** argv) {
   if (argc == 4 && std::wcscmp(argv[1], L"launch") == 0) return Launch(argv[2], argv[3]);
   if (argc == 5 && std::wcscmp(argv[1], L"launch-as") == 0) {
@@ -205,10 +211,12 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 7 && std::wcscmp(argv[1], L"post") == 0) {
     return PostToTopLevelWindow(argv[2], argv[3], argv[4], argv[5], argv[6]);
   }
-  std::fprintf(stderr,
-               "usage: keldan_e2e_tool launch PROGRAM TAIL\n"
-               "       keldan_e2e_tool launch-as no-console|debugger|console-debugger PROGRAM TAIL\n"
-               "       keldan_e2e_tool find-window CLASS TITLE\n"
-               "       keldan_e2e_tool post CLASS TITLE MESSAGE [WPARAM LPARAM]\n");
-  return kUsageExitCode;
+  const bool help = argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 ||
+                                  std::wcscmp(argv[1], L"-h") == 0);
+  if (!help) {
+    std::fprintf(stderr, "keldan_e2e_tool: unknown command or wrong number of arguments; "
+                         "see the usage below.\n");
+  }
+  std::fputs(kUsage, help ? stdout : stderr);
+  return help ? 0 : kUsageExitCode;
 }

@@ -136,13 +136,21 @@ int Hold(const wchar_t* path, const wchar_t* share_name, const wchar_t* release)
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: keldan_store_tool seed PATH LATEST AGENT DAY...\n"
+    "       keldan_store_tool dump PATH...\n"
+    "       keldan_store_tool hold PATH none|rw|rwd RELEASE\n";
+
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 5 && std::wcscmp(argv[1], L"seed") == 0) return Seed(argc, argv);
   if (argc >= 3 && std::wcscmp(argv[1], L"dump") == 0) return Dump(argc, argv);
   if (argc == 5 && std::wcscmp(argv[1], L"hold") == 0) return Hold(argv[2], argv[3], argv[4]);
-  std::fprintf(stderr,
-               "usage: keldan_store_tool seed PATH LATEST AGENT DAY...\n"
-               "       keldan_store_tool dump PATH...\n"
-               "       keldan_store_tool hold PATH none|rw|rwd RELEASE\n");
-  return kUsageExitCode;
+  const bool help = argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 ||
+                                  std::wcscmp(argv[1], L"-h") == 0);
+  if (!help) {
+    std::fprintf(stderr, "keldan_store_tool: unknown command or wrong number of arguments; "
+                         "see the usage below.\n");
+  }
+  std::fputs(kUsage, help ? stdout : stderr);
+  return help ? 0 : kUsageExitCode;
 }
