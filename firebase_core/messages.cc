@@ -111,21 +111,16 @@ CoreInitializeResponse ResponseFromList(List& list) {
 // every element read, unknown codes reported) and is then checked as
 // FromFieldList checks the list, with the same outcome for every input; but no
 // list of values is built in between, and a response's options record is read
-// into the response rather than into a custom value of its own.
+// into the response rather than into a custom value of its own. The readers
+// are templates over the stream's class: a buffer in memory is read through
+// its inline calls, any other stream through ByteStreamReader.
 
 using flutter::FreeBytes;
 using flutter::kSizeTooLarge;
 using flutter::NestingLevel;
 using flutter::PendingValues;
-
-// The payload of a string whose type byte was read, into text (which is empty).
-void ReadTextPayload(const PigeonInternalCodecSerializer& serializer,
-                     flutter::ByteStreamReader* stream, std::string* text) {
-  size_t length = serializer.ReadSize(stream);
-  if (length > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
-  text->resize(length);
-  stream->ReadBytes(reinterpret_cast<uint8_t*>(text->data()), length);
-}
+using flutter::ReadSizeFrom;
+using flutter::ReadTextPayload;
 
 // The first failure found in a body; the body is read to its end before it is
 // refused, as the list was read whole before FromFieldList looked at it.
@@ -143,27 +138,29 @@ class BodyFailure {
   const char* text_ = nullptr;
 };
 
-// Reads one whole value that must be a list into a Record, as ReadValue would
-// read the list, handing each element to read_element(record, index, type,
-// failure) once its type byte is read; that reads the element's payload and
-// keeps what the record needs. A value other than a list is read whole and
-// then refused. The record exists only once the body is known to be a list,
-// so that a chain of records that are not lists holds none on the stack.
-template <typename Record, typename ReadElement>
-Record ReadBody(const PigeonInternalCodecSerializer& serializer,
-                flutter::ByteStreamReader* stream, size_t field_count,
-                ReadElement&& read_element) {
-  NestingLevel body_level(stream);
+// Reads the start of a body, which must be a list, and gives its element
+// count, checked as the standard reader checks it. A value other than a list
+// is read whole and then refused. The caller counts the body's nesting level.
+template <typename Reader>
+size_t ReadBodyHead(const PigeonInternalCodecSerializer& serializer, Reader* stream) {
   uint8_t type = stream->ReadByte();
   if (type != kListType) {
     serializer.ReadValueOfType(type, stream);
     throw CodecError(flutter::kBadVariantAccess);
   }
-  size_t count = serializer.ReadSize(stream);
+  size_t count = ReadSizeFrom(stream);
   // Every element takes at least its type byte.
   if (count > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
+  return count;
+}
+
+// Reads the count elements of a body into record, handing each element to
+// read_element(index, type, failure) once its type byte is read; that reads
+// the element's payload and keeps what the record needs.
+template <typename Reader, typename ReadElement>
+void ReadBodyElements(const PigeonInternalCodecSerializer& serializer, Reader* stream,
+                      size_t count, size_t field_count, ReadElement&& read_element) {
   PendingValues pending(stream, count);
-  Record record;
   BodyFailure failure;
   for (size_t index = 0; index < count; ++index) {
     pending.Next();
@@ -172,11 +169,10 @@ Record ReadBody(const PigeonInternalCodecSerializer& serializer,
     if (index >= field_count) {
       serializer.ReadValueOfType(element_type, stream);  // ignored
     } else {
-      read_element(record, index, element_type, failure);
+      read_element(index, element_type, failure);
     }
   }
   failure.ThrowIfAny(count, field_count);
-  return record;
 }
 
 // What the element of a text field turned out to be.
@@ -184,10 +180,11 @@ enum class TextElement { kNull, kText, kOther };
 
 // Reads the payload of a text field's element; a string (type 7, or a large
 // integer's digits, which read as one) goes to text, which is empty.
+template <typename Reader>
 TextElement ReadTextElement(const PigeonInternalCodecSerializer& serializer, uint8_t type,
-                            flutter::ByteStreamReader* stream, std::string* text) {
+                            Reader* stream, std::string* text) {
   if (type == kStringType) {
-    ReadTextPayload(serializer, stream, text);
+    ReadTextPayload(stream, text);
     return TextElement::kText;
   }
   if (type == kNullType) return TextElement::kNull;
@@ -212,20 +209,23 @@ constexpr std::optional<std::string> CoreFirebaseOptions::*kOptionalFields[] = {
 constexpr size_t kRequiredFieldCount = std::size(kRequiredFields);
 static_assert(kRequiredFieldCount + std::size(kOptionalFields) == kOptionsFieldCount);
 
-// The body of 129, read into the record.
-CoreFirebaseOptions ReadOptionsBody(const PigeonInternalCodecSerializer& serializer,
-                                    flutter::ByteStreamReader* stream) {
-  return ReadBody<CoreFirebaseOptions>(
-      serializer, stream, kOptionsFieldCount,
-      [&](CoreFirebaseOptions& options, size_t index, uint8_t type, BodyFailure& failure) {
+// The elements of a body of 129 whose head gave count, read into options,
+// which is empty.
+template <typename Reader>
+void ReadOptionsElements(const PigeonInternalCodecSerializer& serializer, Reader* stream,
+                         size_t count, CoreFirebaseOptions* options) {
+  ReadBodyElements(
+      serializer, stream, count, kOptionsFieldCount,
+      [&](size_t index, uint8_t type, BodyFailure& failure) {
         if (index < kRequiredFieldCount) {
-          if (ReadTextElement(serializer, type, stream, &(options.*kRequiredFields[index])) !=
+          if (ReadTextElement(serializer, type, stream, &(options->*kRequiredFields[index])) !=
               TextElement::kText) {
             failure.Note(flutter::kBadVariantAccess);
           }
           return;
         }
-        std::optional<std::string>& field = options.*kOptionalFields[index - kRequiredFieldCount];
+        std::optional<std::string>& field = options->*kOptionalFields[index - kRequiredFieldCount];
+        if (type == kNullType) return;  // absent
         field.emplace();
         TextElement kind = ReadTextElement(serializer, type, stream, &*field);
         if (kind == TextElement::kText) return;
@@ -234,12 +234,36 @@ CoreFirebaseOptions ReadOptionsBody(const PigeonInternalCodecSerializer& seriali
       });
 }
 
-// The body of 130, read into the record.
-CoreInitializeResponse ReadResponseBody(const PigeonInternalCodecSerializer& serializer,
-                                        flutter::ByteStreamReader* stream) {
-  return ReadBody<CoreInitializeResponse>(
-      serializer, stream, kResponseFieldCount,
-      [&](CoreInitializeResponse& response, size_t index, uint8_t type, BodyFailure& failure) {
+// The body of 129 into options, which is empty.
+template <typename Reader>
+void ReadOptionsBody(const PigeonInternalCodecSerializer& serializer, Reader* stream,
+                     CoreFirebaseOptions* options) {
+  NestingLevel body_level(stream);
+  size_t count = ReadBodyHead(serializer, stream);
+  ReadOptionsElements(serializer, stream, count, options);
+}
+
+// The value of 129. The record exists only once the body is known to be a
+// list, so that a chain of records that are not lists holds none on the stack.
+template <typename Reader>
+EncodableValue ReadOptionsValue(const PigeonInternalCodecSerializer& serializer, Reader* stream) {
+  NestingLevel body_level(stream);
+  size_t count = ReadBodyHead(serializer, stream);
+  CoreFirebaseOptions options;
+  ReadOptionsElements(serializer, stream, count, &options);
+  return EncodableValue(CustomEncodableValue(std::move(options)));
+}
+
+// The value of 130, built as the options' above.
+template <typename Reader>
+EncodableValue ReadResponseValue(const PigeonInternalCodecSerializer& serializer,
+                                 Reader* stream) {
+  NestingLevel body_level(stream);
+  size_t count = ReadBodyHead(serializer, stream);
+  CoreInitializeResponse response;
+  ReadBodyElements(
+      serializer, stream, count, kResponseFieldCount,
+      [&](size_t index, uint8_t type, BodyFailure& failure) {
         switch (index) {
           case 0:
             if (ReadTextElement(serializer, type, stream, &response.name) != TextElement::kText) {
@@ -248,7 +272,7 @@ CoreInitializeResponse ReadResponseBody(const PigeonInternalCodecSerializer& ser
             return;
           case 1: {
             if (type == kCoreFirebaseOptionsType) {
-              response.options = ReadOptionsBody(serializer, stream);
+              ReadOptionsBody(serializer, stream, &response.options);
               return;
             }
             // Only 129 gives a custom value holding the options.
@@ -280,14 +304,20 @@ CoreInitializeResponse ReadResponseBody(const PigeonInternalCodecSerializer& ser
           }
         }
       });
+  return EncodableValue(CustomEncodableValue(std::move(response)));
 }
 
+// Writing a record's fields straight from the record. The message codec's
+// two writers (the counter and the message's memory) are written through their
+// inline calls; any other stream gets the record's bytes through a staged
+// writer, in a few large writes rather than two or three calls per field.
+
 // Collects the bytes of a record in a buffer on the stack and hands them to the
-// stream in a few large writes rather than two or three calls per field; the
-// stream's calls cost more than the bytes of a short text. A measuring stream
-// only counts, so for it (kMeasuring) the bytes are counted and not collected.
-// Holds no alignment: record bodies have no aligned data, and anything that may
-// (the extras map's entries) goes to the stream after everything before it.
+// stream in a few large writes; the stream's calls cost more than the bytes of
+// a short text. A measuring stream only counts, so for it (kMeasuring) the
+// bytes are counted and not collected. Holds no alignment: record bodies have
+// no aligned data, and anything that may (the extras map's entries) goes to
+// the stream after everything before it.
 template <bool kMeasuring>
 class StagedWriter final : public flutter::ByteStreamWriter {
  public:
@@ -326,15 +356,6 @@ class StagedWriter final : public flutter::ByteStreamWriter {
   }
   bool measuring() const override { return kMeasuring; }
 
-  // A size in its shortest form; the common one-byte form without a call.
-  void WriteSize(const PigeonInternalCodecSerializer& serializer, size_t size) {
-    if (size < 254) {
-      WriteByte(static_cast<uint8_t>(size));
-    } else {
-      serializer.WriteSize(size, this);
-    }
-  }
-
   // Hands what was collected to the stream: the bytes, or for a measuring
   // stream their count (given as writes of the buffer, whose content it does
   // not look at).
@@ -354,11 +375,35 @@ class StagedWriter final : public flutter::ByteStreamWriter {
   uint8_t buffer_[kCapacity];
 };
 
+// Writer is one of the final writers: StagedWriter, or the codec's
+// ByteCountingStreamWriter or ByteMemoryStreamWriter.
+
+// A size in its shortest form; the common one-byte form without a call.
+template <typename Writer>
+void WriteSizeTo(const PigeonInternalCodecSerializer& serializer, size_t size, Writer* stream) {
+  if (size < 254) {
+    stream->WriteByte(static_cast<uint8_t>(size));
+  } else {
+    serializer.WriteSize(size, stream);
+  }
+}
+
 template <typename Writer>
 void WriteText(const PigeonInternalCodecSerializer& serializer, const std::string& text,
                Writer* stream) {
+  if constexpr (std::is_same_v<Writer, flutter::ByteMemoryStreamWriter>) {
+    // Type byte, one-byte size and the text in one claim of the memory.
+    size_t length = text.size();
+    if (length < 254) {
+      uint8_t* out = stream->Claim(2 + length);
+      out[0] = kStringType;
+      out[1] = static_cast<uint8_t>(length);
+      std::memcpy(out + 2, text.data(), length);
+      return;
+    }
+  }
   stream->WriteByte(kStringType);
-  stream->WriteSize(serializer, text.size());
+  WriteSizeTo(serializer, text.size(), stream);
   stream->WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
@@ -378,7 +423,7 @@ void WriteOptions(const PigeonInternalCodecSerializer& serializer,
                   const CoreFirebaseOptions& options, Writer* stream) {
   stream->WriteByte(kCoreFirebaseOptionsType);
   stream->WriteByte(kListType);
-  stream->WriteSize(serializer, kOptionsFieldCount);
+  WriteSizeTo(serializer, kOptionsFieldCount, stream);
   for (std::string CoreFirebaseOptions::*field : kRequiredFields) {
     WriteText(serializer, options.*field, stream);
   }
@@ -393,7 +438,7 @@ void WriteResponse(const PigeonInternalCodecSerializer& serializer,
                    const CoreInitializeResponse& response, Writer* stream) {
   stream->WriteByte(kCoreInitializeResponseType);
   stream->WriteByte(kListType);
-  stream->WriteSize(serializer, kResponseFieldCount);
+  WriteSizeTo(serializer, kResponseFieldCount, stream);
   WriteText(serializer, response.name, stream);
   WriteOptions(serializer, response.options, stream);
   if (response.app_flag) {
@@ -402,7 +447,7 @@ void WriteResponse(const PigeonInternalCodecSerializer& serializer,
     stream->WriteByte(kNullType);
   }
   stream->WriteByte(kMapType);
-  stream->WriteSize(serializer, response.extras.size());
+  WriteSizeTo(serializer, response.extras.size(), stream);
   // Map entries go through the staged writer too: it hands its bytes over
   // before any alignment, which counts from the message start.
   for (const auto& [key, value] : response.extras) {
@@ -411,24 +456,32 @@ void WriteResponse(const PigeonInternalCodecSerializer& serializer,
   }
 }
 
-// Writes a record through a staged writer of the right kind for stream.
+template <typename Record, typename Writer>
+void WriteRecordTo(const PigeonInternalCodecSerializer& serializer, const Record& record,
+                   Writer* stream) {
+  if constexpr (std::is_same_v<Record, CoreFirebaseOptions>) {
+    WriteOptions(serializer, record, stream);
+  } else {
+    WriteResponse(serializer, record, stream);
+  }
+}
+
+// Writes a record through the writer of the right kind for stream.
 template <typename Record>
 void WriteRecord(const PigeonInternalCodecSerializer& serializer, const Record& record,
                  flutter::ByteStreamWriter* stream) {
-  auto write = [&](auto* staged) {
-    if constexpr (std::is_same_v<Record, CoreFirebaseOptions>) {
-      WriteOptions(serializer, record, staged);
-    } else {
-      WriteResponse(serializer, record, staged);
-    }
-    staged->Flush();
-  };
-  if (stream->measuring()) {
+  if (flutter::ByteMemoryStreamWriter* memory = stream->memory_writer()) {
+    WriteRecordTo(serializer, record, memory);
+  } else if (flutter::ByteCountingStreamWriter* counting = stream->counting_writer()) {
+    WriteRecordTo(serializer, record, counting);
+  } else if (stream->measuring()) {
     StagedWriter<true> staged(stream);
-    write(&staged);
+    WriteRecordTo(serializer, record, &staged);
+    staged.Flush();
   } else {
     StagedWriter<false> staged(stream);
-    write(&staged);
+    WriteRecordTo(serializer, record, &staged);
+    staged.Flush();
   }
 }
 
@@ -529,9 +582,15 @@ EncodableValue PigeonInternalCodecSerializer::ReadValueOfType(
     // The bodies are read through this serializer again, so records nested
     // in them are read too, and their nesting is counted.
     case kCoreFirebaseOptionsType:
-      return EncodableValue(CustomEncodableValue(ReadOptionsBody(*this, stream)));
+      if (flutter::ByteBufferStreamReader* buffer = stream->buffer_reader()) {
+        return ReadOptionsValue(*this, buffer);
+      }
+      return ReadOptionsValue(*this, stream);
     case kCoreInitializeResponseType:
-      return EncodableValue(CustomEncodableValue(ReadResponseBody(*this, stream)));
+      if (flutter::ByteBufferStreamReader* buffer = stream->buffer_reader()) {
+        return ReadResponseValue(*this, buffer);
+      }
+      return ReadResponseValue(*this, stream);
     default:
       return flutter::StandardCodecSerializer::ReadValueOfType(type, stream);
   }

@@ -1,6 +1,15 @@
 // The standard message codec's binary format: one type byte, then the payload.
 // Numbers are little-endian; sizes take 1, 3 or 5 bytes; the elements of typed
 // lists and doubles are aligned to their size, counted from the message start.
+//
+// Writing and reading are templates over the stream's class: the message
+// codec's own streams (a counter, memory of the message's size, a buffer to
+// read) are final classes whose calls inline, so a message costs no virtual
+// call per byte; any other stream is used through ByteStreamWriter and
+// ByteStreamReader. Inside lists and maps the standard values are written and
+// read here directly, and only custom values and type codes outside the
+// standard ones go through the virtual WriteValue and ReadValueOfType, which is
+// all that an extension handles.
 #include "flutter/standard_codec_serializer.h"
 
 #include <cstring>
@@ -36,14 +45,162 @@ enum TypeCode : uint8_t {
   kFloat32List = 14,
 };
 
+// The index of each alternative in EncodableValueVariant.
+enum ValueIndex : size_t {
+  kNullIndex = 0,
+  kBoolIndex,
+  kInt32Index,
+  kInt64Index,
+  kDoubleIndex,
+  kStringIndex,
+  kUInt8ListIndex,
+  kInt32ListIndex,
+  kInt64ListIndex,
+  kFloat64ListIndex,
+  kListIndex,
+  kMapIndex,
+  kCustomIndex,
+  kFloat32ListIndex,
+};
+static_assert(std::is_same_v<std::variant_alternative_t<kCustomIndex, EncodableValueVariant>,
+                             CustomEncodableValue>);
+static_assert(std::is_same_v<std::variant_alternative_t<kFloat32ListIndex, EncodableValueVariant>,
+                             std::vector<float>>);
 
-template <typename T>
-void WriteNumber(T number, ByteStreamWriter* stream) {
+// The alternative that value is known to hold.
+template <size_t kIndex>
+const auto& Held(const EncodableValue& value) {
+  return *std::get_if<kIndex>(&value);
+}
+
+// Writer is ByteStreamWriter or one of the final writers derived from it.
+template <typename T, typename Writer>
+void WriteNumber(T number, Writer* stream) {
   stream->WriteBytes(reinterpret_cast<const uint8_t*>(&number), sizeof number);
 }
 
-template <typename T>
-T ReadNumber(ByteStreamReader* stream) {
+template <typename Writer>
+void WriteSizeTo(size_t size, Writer* stream) {
+  if (size < 254) {
+    stream->WriteByte(static_cast<uint8_t>(size));
+  } else if (size <= std::numeric_limits<uint16_t>::max()) {
+    stream->WriteByte(254);
+    WriteNumber(static_cast<uint16_t>(size), stream);
+  } else if (size <= std::numeric_limits<uint32_t>::max()) {
+    stream->WriteByte(255);
+    WriteNumber(static_cast<uint32_t>(size), stream);
+  } else {
+    throw CodecError("size too large for the format");
+  }
+}
+
+// Typed list payload: size, padding to the element size, the elements.
+template <typename T, typename Writer>
+void WriteTypedList(const std::vector<T>& list, Writer* stream) {
+  WriteSizeTo(list.size(), stream);
+  if (sizeof(T) > 1) stream->WriteAlignment(sizeof(T));
+  stream->WriteBytes(reinterpret_cast<const uint8_t*>(list.data()), list.size() * sizeof(T));
+}
+
+template <typename Writer>
+void WriteElement(const StandardCodecSerializer& serializer, const EncodableValue& value,
+                  Writer* stream);
+
+// Writes a value of a standard type; a custom value that reaches it is one no
+// extension wrote.
+template <typename Writer>
+void WriteStandardValue(const StandardCodecSerializer& serializer, const EncodableValue& value,
+                        Writer* stream) {
+  switch (value.index()) {
+    case kBoolIndex:
+      stream->WriteByte(Held<kBoolIndex>(value) ? kTrue : kFalse);
+      return;
+    case kInt32Index:
+      stream->WriteByte(kInt32);
+      WriteNumber(Held<kInt32Index>(value), stream);
+      return;
+    case kInt64Index:
+      stream->WriteByte(kInt64);
+      WriteNumber(Held<kInt64Index>(value), stream);
+      return;
+    case kDoubleIndex:
+      stream->WriteByte(kFloat64);
+      stream->WriteAlignment(8);
+      WriteNumber(Held<kDoubleIndex>(value), stream);
+      return;
+    case kStringIndex: {
+      const std::string& text = Held<kStringIndex>(value);
+      stream->WriteByte(kString);
+      WriteSizeTo(text.size(), stream);
+      stream->WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+      return;
+    }
+    case kUInt8ListIndex:
+      stream->WriteByte(kUInt8List);
+      WriteTypedList(Held<kUInt8ListIndex>(value), stream);
+      return;
+    case kInt32ListIndex:
+      stream->WriteByte(kInt32List);
+      WriteTypedList(Held<kInt32ListIndex>(value), stream);
+      return;
+    case kInt64ListIndex:
+      stream->WriteByte(kInt64List);
+      WriteTypedList(Held<kInt64ListIndex>(value), stream);
+      return;
+    case kFloat64ListIndex:
+      stream->WriteByte(kFloat64List);
+      WriteTypedList(Held<kFloat64ListIndex>(value), stream);
+      return;
+    case kFloat32ListIndex:
+      stream->WriteByte(kFloat32List);
+      WriteTypedList(Held<kFloat32ListIndex>(value), stream);
+      return;
+    case kListIndex: {
+      const EncodableList& list = Held<kListIndex>(value);
+      stream->WriteByte(kList);
+      WriteSizeTo(list.size(), stream);
+      for (const EncodableValue& element : list) WriteElement(serializer, element, stream);
+      return;
+    }
+    case kMapIndex: {
+      const EncodableMap& map = Held<kMapIndex>(value);
+      stream->WriteByte(kMap);
+      WriteSizeTo(map.size(), stream);
+      for (const auto& [key, entry] : map) {
+        WriteElement(serializer, key, stream);
+        WriteElement(serializer, entry, stream);
+      }
+      return;
+    }
+    case kCustomIndex:
+      if (!stream->measuring()) {
+        std::cerr << "Unhandled custom type in StandardCodecSerializer::WriteValue. "
+                     "Custom types require codec extensions."
+                  << std::endl;
+      }
+      stream->WriteByte(kNull);
+      return;
+    default:  // null, or valueless after a failed assignment
+      stream->WriteByte(kNull);
+      return;
+  }
+}
+
+// An element of a list or map: a custom value goes to the serializer's
+// WriteValue, which an extension overrides to write its own.
+template <typename Writer>
+void WriteElement(const StandardCodecSerializer& serializer, const EncodableValue& value,
+                  Writer* stream) {
+  if (value.index() == kCustomIndex) {
+    serializer.WriteValue(value, stream);
+  } else {
+    WriteStandardValue(serializer, value, stream);
+  }
+}
+
+// Reader is ByteStreamReader or ByteBufferStreamReader.
+template <typename T, typename Reader>
+T ReadNumber(Reader* stream) {
   uint8_t bytes[sizeof(T)];
   stream->ReadBytes(bytes, sizeof bytes);
   T number;
@@ -51,31 +208,113 @@ T ReadNumber(ByteStreamReader* stream) {
   return number;
 }
 
-// Typed list payload: size, padding to the element size, the elements.
-template <typename T>
-void WriteTypedList(const StandardCodecSerializer& serializer, const std::vector<T>& list,
-                    ByteStreamWriter* stream) {
-  serializer.WriteSize(list.size(), stream);
-  if (sizeof(T) > 1) stream->WriteAlignment(sizeof(T));
-  stream->WriteBytes(reinterpret_cast<const uint8_t*>(list.data()), list.size() * sizeof(T));
-}
-
-template <typename T>
-std::vector<T> ReadTypedList(const StandardCodecSerializer& serializer, ByteStreamReader* stream) {
-  size_t count = serializer.ReadSize(stream);
+template <typename T, typename Reader>
+void ReadTypedList(Reader* stream, std::vector<T>* list) {
+  size_t count = ReadSizeFrom(stream);
   if (sizeof(T) > 1) stream->ReadAlignment(sizeof(T));
   if (count > FreeBytes(stream) / sizeof(T)) throw CodecError(kSizeTooLarge);
-  std::vector<T> list(count);
-  stream->ReadBytes(reinterpret_cast<uint8_t*>(list.data()), count * sizeof(T));
-  return list;
+  list->resize(count);
+  stream->ReadBytes(reinterpret_cast<uint8_t*>(list->data()), count * sizeof(T));
 }
 
-std::string ReadText(const StandardCodecSerializer& serializer, ByteStreamReader* stream) {
-  size_t length = serializer.ReadSize(stream);
-  if (length > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
-  std::string text(length, '\0');
-  stream->ReadBytes(reinterpret_cast<uint8_t*>(text.data()), length);
-  return text;
+template <typename Reader>
+void ReadElement(const StandardCodecSerializer& serializer, Reader* stream, EncodableValue* value);
+
+// Reads the payload of a value whose type byte was read into value, which is
+// null. Standard codes only get here from an element; every code does from
+// ReadValueOfType.
+template <typename Reader>
+void ReadStandardValue(const StandardCodecSerializer& serializer, uint8_t type, Reader* stream,
+                       EncodableValue* value) {
+  switch (type) {
+    case kNull:
+      return;
+    case kTrue:
+      value->emplace<bool>(true);
+      return;
+    case kFalse:
+      value->emplace<bool>(false);
+      return;
+    case kInt32:
+      value->emplace<int32_t>(ReadNumber<int32_t>(stream));
+      return;
+    case kInt64:
+      value->emplace<int64_t>(ReadNumber<int64_t>(stream));
+      return;
+    case kFloat64:
+      stream->ReadAlignment(8);
+      value->emplace<double>(ReadNumber<double>(stream));
+      return;
+    case kLargeInt:  // hex digits, kept as text
+    case kString:
+      ReadTextPayload(stream, &value->emplace<std::string>());
+      return;
+    case kUInt8List:
+      ReadTypedList(stream, &value->emplace<std::vector<uint8_t>>());
+      return;
+    case kInt32List:
+      ReadTypedList(stream, &value->emplace<std::vector<int32_t>>());
+      return;
+    case kInt64List:
+      ReadTypedList(stream, &value->emplace<std::vector<int64_t>>());
+      return;
+    case kFloat64List:
+      ReadTypedList(stream, &value->emplace<std::vector<double>>());
+      return;
+    case kFloat32List:
+      ReadTypedList(stream, &value->emplace<std::vector<float>>());
+      return;
+    case kList: {
+      size_t count = ReadSizeFrom(stream);
+      // Every element takes at least its type byte.
+      if (count > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
+      PendingValues pending(stream, count);
+      EncodableList& list = value->emplace<EncodableList>();
+      list.reserve(count);
+      for (size_t i = 0; i < count; ++i) {
+        pending.Next();
+        ReadElement(serializer, stream, &list.emplace_back());
+      }
+      return;
+    }
+    case kMap: {
+      size_t count = ReadSizeFrom(stream);
+      // Every entry takes at least two type bytes.
+      if (count > FreeBytes(stream) / 2) throw CodecError(kSizeTooLarge);
+      PendingValues pending(stream, 2 * count);
+      EncodableMap& map = value->emplace<EncodableMap>();
+      for (size_t i = 0; i < count; ++i) {
+        pending.Next();
+        EncodableValue key;
+        ReadElement(serializer, stream, &key);
+        pending.Next();
+        EncodableValue entry;
+        ReadElement(serializer, stream, &entry);
+        // A repeated key keeps its last value. Keys written by a map come in
+        // order, so the end is the place to look first.
+        map.insert_or_assign(map.end(), std::move(key), std::move(entry));
+      }
+      return;
+    }
+    default:
+      std::cerr << "Unknown type in StandardCodecSerializer::ReadValueOfType: "
+                << static_cast<int>(type) << std::endl;
+      return;
+  }
+}
+
+// One whole element of a list or map into value, which is null. Codes other
+// than the standard ones go to the serializer's ReadValueOfType, which an
+// extension overrides to read its own.
+template <typename Reader>
+void ReadElement(const StandardCodecSerializer& serializer, Reader* stream, EncodableValue* value) {
+  NestingLevel level(stream);
+  uint8_t type = stream->ReadByte();
+  if (type <= kFloat32List) {
+    ReadStandardValue(serializer, type, stream, value);
+  } else {
+    *value = serializer.ReadValueOfType(type, stream);
+  }
 }
 
 }  // namespace
@@ -93,143 +332,32 @@ EncodableValue StandardCodecSerializer::ReadValue(ByteStreamReader* stream) cons
 
 void StandardCodecSerializer::WriteValue(const EncodableValue& value,
                                          ByteStreamWriter* stream) const {
-  if (const auto* flag = std::get_if<bool>(&value)) {
-    stream->WriteByte(*flag ? kTrue : kFalse);
-  } else if (const auto* small = std::get_if<int32_t>(&value)) {
-    stream->WriteByte(kInt32);
-    WriteNumber(*small, stream);
-  } else if (const auto* large = std::get_if<int64_t>(&value)) {
-    stream->WriteByte(kInt64);
-    WriteNumber(*large, stream);
-  } else if (const auto* number = std::get_if<double>(&value)) {
-    stream->WriteByte(kFloat64);
-    stream->WriteAlignment(8);
-    WriteNumber(*number, stream);
-  } else if (const auto* text = std::get_if<std::string>(&value)) {
-    stream->WriteByte(kString);
-    WriteSize(text->size(), stream);
-    stream->WriteBytes(reinterpret_cast<const uint8_t*>(text->data()), text->size());
-  } else if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value)) {
-    stream->WriteByte(kUInt8List);
-    WriteTypedList(*this, *bytes, stream);
-  } else if (const auto* int32s = std::get_if<std::vector<int32_t>>(&value)) {
-    stream->WriteByte(kInt32List);
-    WriteTypedList(*this, *int32s, stream);
-  } else if (const auto* int64s = std::get_if<std::vector<int64_t>>(&value)) {
-    stream->WriteByte(kInt64List);
-    WriteTypedList(*this, *int64s, stream);
-  } else if (const auto* doubles = std::get_if<std::vector<double>>(&value)) {
-    stream->WriteByte(kFloat64List);
-    WriteTypedList(*this, *doubles, stream);
-  } else if (const auto* floats = std::get_if<std::vector<float>>(&value)) {
-    stream->WriteByte(kFloat32List);
-    WriteTypedList(*this, *floats, stream);
-  } else if (const auto* list = std::get_if<EncodableList>(&value)) {
-    stream->WriteByte(kList);
-    WriteSize(list->size(), stream);
-    for (const EncodableValue& element : *list) WriteValue(element, stream);
-  } else if (const auto* map = std::get_if<EncodableMap>(&value)) {
-    stream->WriteByte(kMap);
-    WriteSize(map->size(), stream);
-    for (const auto& [key, entry] : *map) {
-      WriteValue(key, stream);
-      WriteValue(entry, stream);
-    }
-  } else if (std::holds_alternative<CustomEncodableValue>(value)) {
-    if (!stream->measuring()) {
-      std::cerr << "Unhandled custom type in StandardCodecSerializer::WriteValue. "
-                   "Custom types require codec extensions."
-                << std::endl;
-    }
-    stream->WriteByte(kNull);
+  if (ByteMemoryStreamWriter* memory = stream->memory_writer()) {
+    WriteStandardValue(*this, value, memory);
+  } else if (ByteCountingStreamWriter* counting = stream->counting_writer()) {
+    WriteStandardValue(*this, value, counting);
   } else {
-    stream->WriteByte(kNull);
+    WriteStandardValue(*this, value, stream);
   }
 }
 
 EncodableValue StandardCodecSerializer::ReadValueOfType(uint8_t type,
                                                         ByteStreamReader* stream) const {
-  switch (type) {
-    case kNull:
-      return EncodableValue();
-    case kTrue:
-      return EncodableValue(true);
-    case kFalse:
-      return EncodableValue(false);
-    case kInt32:
-      return EncodableValue(ReadNumber<int32_t>(stream));
-    case kInt64:
-      return EncodableValue(ReadNumber<int64_t>(stream));
-    case kFloat64:
-      stream->ReadAlignment(8);
-      return EncodableValue(ReadNumber<double>(stream));
-    case kLargeInt:  // hex digits, kept as text
-    case kString:
-      return EncodableValue(ReadText(*this, stream));
-    case kUInt8List:
-      return EncodableValue(ReadTypedList<uint8_t>(*this, stream));
-    case kInt32List:
-      return EncodableValue(ReadTypedList<int32_t>(*this, stream));
-    case kInt64List:
-      return EncodableValue(ReadTypedList<int64_t>(*this, stream));
-    case kFloat64List:
-      return EncodableValue(ReadTypedList<double>(*this, stream));
-    case kFloat32List:
-      return EncodableValue(ReadTypedList<float>(*this, stream));
-    case kList: {
-      size_t count = ReadSize(stream);
-      // Every element takes at least its type byte.
-      if (count > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
-      PendingValues pending(stream, count);
-      EncodableList list;
-      list.reserve(count);
-      for (size_t i = 0; i < count; ++i) {
-        pending.Next();
-        list.push_back(ReadValue(stream));
-      }
-      return EncodableValue(std::move(list));
-    }
-    case kMap: {
-      size_t count = ReadSize(stream);
-      // Every entry takes at least two type bytes.
-      if (count > FreeBytes(stream) / 2) throw CodecError(kSizeTooLarge);
-      PendingValues pending(stream, 2 * count);
-      EncodableMap map;
-      for (size_t i = 0; i < count; ++i) {
-        pending.Next();
-        EncodableValue key = ReadValue(stream);
-        pending.Next();
-        // A repeated key keeps its last value.
-        map.insert_or_assign(std::move(key), ReadValue(stream));
-      }
-      return EncodableValue(std::move(map));
-    }
-    default:
-      std::cerr << "Unknown type in StandardCodecSerializer::ReadValueOfType: "
-                << static_cast<int>(type) << std::endl;
-      return EncodableValue();
+  EncodableValue value;
+  if (ByteBufferStreamReader* buffer = stream->buffer_reader()) {
+    ReadStandardValue(*this, type, buffer, &value);
+  } else {
+    ReadStandardValue(*this, type, stream, &value);
   }
+  return value;
 }
 
 size_t StandardCodecSerializer::ReadSize(ByteStreamReader* stream) const {
-  uint8_t first = stream->ReadByte();
-  if (first < 254) return first;
-  if (first == 254) return ReadNumber<uint16_t>(stream);
-  return ReadNumber<uint32_t>(stream);
+  return ReadSizeFrom(stream);
 }
 
 void StandardCodecSerializer::WriteSize(size_t size, ByteStreamWriter* stream) const {
-  if (size < 254) {
-    stream->WriteByte(static_cast<uint8_t>(size));
-  } else if (size <= std::numeric_limits<uint16_t>::max()) {
-    stream->WriteByte(254);
-    WriteNumber(static_cast<uint16_t>(size), stream);
-  } else if (size <= std::numeric_limits<uint32_t>::max()) {
-    stream->WriteByte(255);
-    WriteNumber(static_cast<uint32_t>(size), stream);
-  } else {
-    throw CodecError("size too large for the format");
-  }
+  WriteSizeTo(size, stream);
 }
 
 }  // namespace flutter

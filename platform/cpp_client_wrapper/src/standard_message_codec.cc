@@ -39,10 +39,12 @@ std::unique_ptr<std::vector<uint8_t>> StandardMessageCodec::EncodeMessageInterna
     // than copied and grown while the message is written.
     ByteCountingStreamWriter measure;
     serializer_->WriteValue(message, &measure);
-    auto bytes = std::make_unique<std::vector<uint8_t>>();
-    bytes->reserve(measure.size());
-    ByteBufferStreamWriter stream(bytes.get());
+    auto bytes = std::make_unique<std::vector<uint8_t>>(measure.size());
+    ByteMemoryStreamWriter stream(bytes->data(), bytes->size());
     serializer_->WriteValue(message, &stream);
+    // A serializer must write what it measured; one that wrote less leaves no
+    // bytes it did not write (one that writes more fails above).
+    bytes->resize(stream.size());
     return bytes;
   } catch (...) {
     return nullptr;

@@ -1,13 +1,18 @@
 // Byte streams that a codec serializer reads a message from and writes one to,
-// and the two that work on memory buffers.
+// and the ones that work on memory.
 #ifndef FLUTTER_BYTE_STREAMS_H_
 #define FLUTTER_BYTE_STREAMS_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace flutter {
+
+class ByteBufferStreamReader;
+class ByteCountingStreamWriter;
+class ByteMemoryStreamWriter;
 
 // Reads one message. Every read throws CodecError (encodable_value.h) rather
 // than go past the end, and leaves the stream where it was.
@@ -23,6 +28,11 @@ class ByteStreamReader {
   virtual void ReadAlignment(uint8_t alignment) = 0;
   // The bytes left to read; a reader checks sizes against it before it trusts them.
   virtual size_t BytesRemaining() const = 0;
+
+  // The reader itself when it reads a buffer in memory, else nullptr. A
+  // serializer asks once per value it reads and then reads the buffer through
+  // that class's inline calls rather than a virtual call per read.
+  virtual ByteBufferStreamReader* buffer_reader() { return nullptr; }
 
   // How many values are being read inside each other right now. The serializer
   // keeps the count and refuses to go deeper than it allows.
@@ -57,22 +67,54 @@ class ByteStreamWriter {
   // writes to it exactly as to any other, but leaves out its diagnostics,
   // which the real write of the same value gives.
   virtual bool measuring() const { return false; }
+
+  // The writer itself when it is one of the two that the message codec
+  // encodes with (it measures a message, then writes it into memory of that
+  // size), else nullptr. A serializer asks once per value it writes and then
+  // writes through that class's inline calls rather than a virtual call per
+  // write; what it writes must not depend on which writer it got.
+  virtual ByteCountingStreamWriter* counting_writer() { return nullptr; }
+  virtual ByteMemoryStreamWriter* memory_writer() { return nullptr; }
 };
 
 // Reads from a buffer that the caller keeps alive while the reader is used.
-class ByteBufferStreamReader : public ByteStreamReader {
+class ByteBufferStreamReader final : public ByteStreamReader {
  public:
   ByteBufferStreamReader(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
 
-  uint8_t ReadByte() override;
-  void ReadBytes(uint8_t* buffer, size_t length) override;
-  void ReadAlignment(uint8_t alignment) override;
+  uint8_t ReadByte() override {
+    if (offset_ >= size_) Truncated();
+    return bytes_[offset_++];
+  }
+  void ReadBytes(uint8_t* buffer, size_t length) override {
+    if (length == 0) return;
+    std::memcpy(buffer, Take(length), length);
+  }
+  void ReadAlignment(uint8_t alignment) override {
+    if (alignment < 2) return;
+    size_t padding = (alignment - offset_ % alignment) % alignment;
+    if (padding > size_ - offset_) Truncated();
+    offset_ += padding;
+  }
   size_t BytesRemaining() const override { return size_ - offset_; }
+  ByteBufferStreamReader* buffer_reader() override { return this; }
+
+  // The next length bytes, read in place: the stream moves past them. Throws
+  // as the reads do.
+  const uint8_t* Take(size_t length) {
+    if (length > size_ - offset_) Truncated();
+    const uint8_t* taken = bytes_ + offset_;
+    offset_ += length;
+    return taken;
+  }
 
   // The offset of the next byte from the start of the message.
   size_t offset() const { return offset_; }
 
  private:
+  // Throws CodecError for a read past the end.
+  [[noreturn]] static void Truncated();
+
   const uint8_t* bytes_;
   size_t size_;
   size_t offset_ = 0;
@@ -80,18 +122,64 @@ class ByteBufferStreamReader : public ByteStreamReader {
 
 // Counts the bytes of a message without keeping them, so that the buffer for
 // the message can be allocated once at its size.
-class ByteCountingStreamWriter : public ByteStreamWriter {
+class ByteCountingStreamWriter final : public ByteStreamWriter {
  public:
   void WriteByte(uint8_t) override { ++size_; }
   void WriteBytes(const uint8_t*, size_t length) override { size_ += length; }
-  void WriteAlignment(uint8_t alignment) override;
+  void WriteAlignment(uint8_t alignment) override {
+    if (alignment < 2) return;
+    size_ += (alignment - size_ % alignment) % alignment;
+  }
   bool measuring() const override { return true; }
+  ByteCountingStreamWriter* counting_writer() override { return this; }
 
   // The bytes written so far.
   size_t size() const { return size_; }
 
  private:
   size_t size_ = 0;
+};
+
+// Writes into memory that the caller sized for the whole message and keeps
+// alive while the writer is used; the message starts at its first byte, so
+// alignment counts from there. A write beyond the memory's end throws
+// CodecError and writes nothing.
+class ByteMemoryStreamWriter final : public ByteStreamWriter {
+ public:
+  ByteMemoryStreamWriter(uint8_t* memory, size_t size)
+      : begin_(memory), next_(memory), end_(memory + size) {}
+
+  void WriteByte(uint8_t byte) override { *Claim(1) = byte; }
+  void WriteBytes(const uint8_t* bytes, size_t length) override {
+    if (length == 0) return;
+    std::memcpy(Claim(length), bytes, length);
+  }
+  void WriteAlignment(uint8_t alignment) override {
+    if (alignment < 2) return;
+    size_t padding = (alignment - size() % alignment) % alignment;
+    if (padding != 0) std::memset(Claim(padding), 0, padding);
+  }
+  ByteMemoryStreamWriter* memory_writer() override { return this; }
+
+  // Room for the next length bytes, which the caller fills: the stream moves
+  // past them. Throws CodecError when the memory has less room.
+  uint8_t* Claim(size_t length) {
+    if (length > static_cast<size_t>(end_ - next_)) Overflow();
+    uint8_t* claimed = next_;
+    next_ += length;
+    return claimed;
+  }
+
+  // The bytes written so far.
+  size_t size() const { return static_cast<size_t>(next_ - begin_); }
+
+ private:
+  // Throws CodecError for a write beyond the memory.
+  [[noreturn]] static void Overflow();
+
+  uint8_t* begin_;
+  uint8_t* next_;
+  uint8_t* end_;
 };
 
 // Appends to a vector that the caller owns; the message starts at the vector's

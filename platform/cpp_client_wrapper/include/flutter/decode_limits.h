@@ -7,6 +7,9 @@
 #define FLUTTER_DECODE_LIMITS_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
 
 #include "flutter/byte_streams.h"
 #include "flutter/encodable_value.h"
@@ -20,11 +23,42 @@ inline constexpr char kSizeTooLarge[] = "size larger than the bytes that remain"
 // The remaining bytes that no value still owed by an enclosing list or map has
 // a claim on. Every size is checked against it before anything is allocated
 // for it, so that what one decode holds at once stays within a constant times
-// the message size, even when the message turns out to be damaged.
-inline size_t FreeBytes(const ByteStreamReader* stream) {
+// the message size, even when the message turns out to be damaged. Reader is
+// ByteStreamReader or a final class derived from it, whose count is then read
+// without a virtual call.
+template <typename Reader>
+size_t FreeBytes(const Reader* stream) {
   size_t remaining = stream->BytesRemaining();
   size_t pending = stream->pending_values();
   return remaining > pending ? remaining - pending : 0;
+}
+
+// Reads a size in its 1-, 3- or 5-byte form; Reader as for FreeBytes. Throws
+// CodecError when the bytes run out.
+template <typename Reader>
+size_t ReadSizeFrom(Reader* stream) {
+  uint8_t first = stream->ReadByte();
+  if (first < 254) return first;
+  uint8_t bytes[4] = {0, 0, 0, 0};
+  stream->ReadBytes(bytes, first == 254 ? 2 : 4);
+  return static_cast<size_t>(bytes[0]) | static_cast<size_t>(bytes[1]) << 8 |
+         static_cast<size_t>(bytes[2]) << 16 | static_cast<size_t>(bytes[3]) << 24;
+}
+
+// Reads the payload of a string whose type byte was read into text, which is
+// empty: the size, checked against FreeBytes before anything is allocated for
+// it, then the bytes, taken in place from a buffer in memory. Throws
+// CodecError as ReadSizeFrom does or with kSizeTooLarge.
+template <typename Reader>
+void ReadTextPayload(Reader* stream, std::string* text) {
+  size_t length = ReadSizeFrom(stream);
+  if (length > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
+  if constexpr (std::is_same_v<Reader, ByteBufferStreamReader>) {
+    text->assign(reinterpret_cast<const char*>(stream->Take(length)), length);
+  } else {
+    text->resize(length);
+    stream->ReadBytes(reinterpret_cast<uint8_t*>(text->data()), length);
+  }
 }
 
 // Marks the values that a list or map still owes as pending on the stream for

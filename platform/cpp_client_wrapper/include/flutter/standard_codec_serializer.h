@@ -1,6 +1,9 @@
 // Writes and reads encodable values in the standard message codec's binary
 // format. An extension derives from it, handles its own type codes (128-255)
-// and custom values, and passes everything else on to this class.
+// and custom values, and passes everything else on to this class. Inside lists
+// and maps this class writes and reads the standard values itself: it calls
+// WriteValue again only for custom elements and ReadValueOfType only for
+// elements whose code is not a standard one (15-255).
 #ifndef FLUTTER_STANDARD_CODEC_SERIALIZER_H_
 #define FLUTTER_STANDARD_CODEC_SERIALIZER_H_
 

@@ -31,7 +31,8 @@ class StandardMessageCodec : public MessageCodec<EncodableValue> {
   std::unique_ptr<EncodableValue> DecodeMessageInternal(const uint8_t* binary_message,
                                                         size_t message_size) const override;
 
-  // nullptr only when the serializer throws (a size the format cannot carry).
+  // nullptr only when the serializer throws (a size the format cannot carry)
+  // or writes more than it measured.
   std::unique_ptr<std::vector<uint8_t>> EncodeMessageInternal(
       const EncodableValue& message) const override;
 
