@@ -2,11 +2,14 @@
 // and the reply envelopes.
 #include "messages.h"
 
+#include <any>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "flutter/decode_limits.h"
 
@@ -209,6 +212,21 @@ constexpr std::optional<std::string> CoreFirebaseOptions::*kOptionalFields[] = {
 constexpr size_t kRequiredFieldCount = std::size(kRequiredFields);
 static_assert(kRequiredFieldCount + std::size(kOptionalFields) == kOptionsFieldCount);
 
+template <typename Options, typename Visit, size_t... kRequired, size_t... kOptional>
+void VisitFields(Options& options, Visit& visit, std::index_sequence<kRequired...>,
+                 std::index_sequence<kOptional...>) {
+  (visit(options.*kRequiredFields[kRequired]), ...);
+  (visit(options.*kOptionalFields[kOptional]), ...);
+}
+
+// Calls visit on each of the options' fields in the order of their field
+// list, unrolled: a loop over the tables above costs a load per field.
+template <typename Options, typename Visit>
+void ForEachField(Options& options, Visit&& visit) {
+  VisitFields(options, visit, std::make_index_sequence<std::size(kRequiredFields)>(),
+              std::make_index_sequence<std::size(kOptionalFields)>());
+}
+
 // The elements of a body of 129 whose head gave count, read into options,
 // which is empty.
 template <typename Reader>
@@ -408,8 +426,14 @@ void WriteText(const PigeonInternalCodecSerializer& serializer, const std::strin
 }
 
 template <typename Writer>
-void WriteOptionalText(const PigeonInternalCodecSerializer& serializer,
-                       const std::optional<std::string>& text, Writer* stream) {
+void WriteField(const PigeonInternalCodecSerializer& serializer, const std::string& text,
+                Writer* stream) {
+  WriteText(serializer, text, stream);
+}
+
+template <typename Writer>
+void WriteField(const PigeonInternalCodecSerializer& serializer,
+                const std::optional<std::string>& text, Writer* stream) {
   if (text) {
     WriteText(serializer, *text, stream);
   } else {
@@ -424,12 +448,7 @@ void WriteOptions(const PigeonInternalCodecSerializer& serializer,
   stream->WriteByte(kCoreFirebaseOptionsType);
   stream->WriteByte(kListType);
   WriteSizeTo(serializer, kOptionsFieldCount, stream);
-  for (std::string CoreFirebaseOptions::*field : kRequiredFields) {
-    WriteText(serializer, options.*field, stream);
-  }
-  for (std::optional<std::string> CoreFirebaseOptions::*field : kOptionalFields) {
-    WriteOptionalText(serializer, options.*field, stream);
-  }
+  ForEachField(options, [&](const auto& field) { WriteField(serializer, field, stream); });
 }
 
 // 130 and the response's field list, in the order of ToFieldList().
@@ -466,14 +485,219 @@ void WriteRecordTo(const PigeonInternalCodecSerializer& serializer, const Record
   }
 }
 
+// A record without extras has no aligned data and no values of other kinds,
+// so its length follows from its texts' lengths: the counter adds it at once,
+// and the message's memory is claimed once for the whole record, which is then
+// written with plain stores.
+
+// The bytes of a text field (type byte, size, text) whose size has the
+// one-byte form, besides the text itself.
+constexpr size_t kShortTextOverhead = 2;
+
+// The bytes beyond kShortTextOverhead that a text of this length takes for its
+// longer size form; throws, as the serializer does, for a size the format
+// cannot carry. Called only for texts of 254 bytes or more.
+[[gnu::noinline]] size_t LongSizeExtra(const PigeonInternalCodecSerializer& serializer,
+                                       size_t length) {
+  flutter::ByteCountingStreamWriter counter;
+  serializer.WriteSize(length, &counter);
+  return counter.size() - 1;
+}
+
+// Sums a record's texts: their lengths and their field overheads, counted as if
+// every size had the one-byte form, and notes whether any text is long enough
+// for a longer form, so that those are added only when one is needed.
+class TextSum {
+ public:
+  void Add(const std::string& text) {
+    size_t length = text.size();
+    bytes_ += kShortTextOverhead + length;
+    // length + 2 reaches 256 exactly when length needs a longer size form,
+    // and an OR of numbers below 256 stays below it.
+    long_forms_ |= length + 2;
+  }
+  void Add(const std::optional<std::string>& text) {
+    if (text) {
+      Add(*text);
+    } else {
+      bytes_ += 1;  // null
+    }
+  }
+  size_t bytes() const { return bytes_; }
+  // Whether some text needs a size form longer than one byte.
+  bool any_long() const { return long_forms_ >= 256; }
+
+ private:
+  size_t bytes_ = 0;
+  size_t long_forms_ = 0;
+};
+
+void AddTexts(const CoreFirebaseOptions& options, TextSum* sum) {
+  ForEachField(options, [&](const auto& field) { sum->Add(field); });
+}
+
+void AddTexts(const CoreInitializeResponse& response, TextSum* sum) {
+  sum->Add(response.name);
+  AddTexts(response.options, sum);
+}
+
+// The texts' longer size forms, added one by one.
+[[gnu::noinline]] size_t LongSizesExtra(const PigeonInternalCodecSerializer& serializer,
+                                        const CoreInitializeResponse& response);
+[[gnu::noinline]] size_t LongSizesExtra(const PigeonInternalCodecSerializer& serializer,
+                                        const CoreFirebaseOptions& options) {
+  size_t extra = 0;
+  auto add = [&](const std::string& text) {
+    if (text.size() >= 254) extra += LongSizeExtra(serializer, text.size());
+  };
+  ForEachField(options, [&](const auto& field) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+      add(field);
+    } else if (field) {
+      add(*field);
+    }
+  });
+  return extra;
+}
+size_t LongSizesExtra(const PigeonInternalCodecSerializer& serializer,
+                      const CoreInitializeResponse& response) {
+  size_t extra = LongSizesExtra(serializer, response.options);
+  if (response.name.size() >= 254) extra += LongSizeExtra(serializer, response.name.size());
+  return extra;
+}
+
+// The bytes of a record besides its texts' fields: type, list and element
+// count of the options; of a response those, the flag and the empty map too.
+constexpr size_t kOptionsFrame = 3;
+constexpr size_t kResponseFrame = 3 + kOptionsFrame + 1 + 2;
+
+// The bytes a record takes (a response only with its extras empty).
+template <typename Record>
+size_t RecordLength(const PigeonInternalCodecSerializer& serializer, const Record& record) {
+  TextSum sum;
+  AddTexts(record, &sum);
+  size_t frame = std::is_same_v<Record, CoreFirebaseOptions> ? kOptionsFrame : kResponseFrame;
+  size_t length = frame + sum.bytes();
+  if (sum.any_long()) length += LongSizesExtra(serializer, record);
+  return length;
+}
+
+// Copies length bytes; the short texts that records mostly hold go without a
+// call, as two overlapping moves of a fixed size.
+inline void CopyBytes(uint8_t* to, const char* from, size_t length) {
+  if (length <= 16) {
+    if (length >= 8) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + length - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + length - 8, &tail, 8);
+    } else if (length >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + length - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + length - 4, &tail, 4);
+    } else if (length != 0) {
+      to[0] = static_cast<uint8_t>(from[0]);
+      to[length / 2] = static_cast<uint8_t>(from[length / 2]);
+      to[length - 1] = static_cast<uint8_t>(from[length - 1]);
+    }
+  } else if (length <= 32) {
+    uint8_t head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + length - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + length - 16, tail, 16);
+  } else if (length <= 64) {
+    uint8_t head[32], tail[32];
+    std::memcpy(head, from, 32);
+    std::memcpy(tail, from + length - 32, 32);
+    std::memcpy(to, head, 32);
+    std::memcpy(to + length - 32, tail, 32);
+  } else {
+    std::memcpy(to, from, length);
+  }
+}
+
+// The writes below fill memory claimed for the record's measured length; each
+// gives the position after what it wrote.
+uint8_t* PutSize(uint8_t* out, size_t size) {
+  if (size < 254) {
+    *out = static_cast<uint8_t>(size);
+    return out + 1;
+  }
+  if (size <= 0xFFFF) {
+    out[0] = 254;
+    uint16_t value = static_cast<uint16_t>(size);
+    std::memcpy(out + 1, &value, sizeof value);
+    return out + 3;
+  }
+  out[0] = 255;
+  uint32_t value = static_cast<uint32_t>(size);  // RecordLength refused larger sizes
+  std::memcpy(out + 1, &value, sizeof value);
+  return out + 5;
+}
+
+uint8_t* PutText(uint8_t* out, const std::string& text) {
+  *out++ = kStringType;
+  out = PutSize(out, text.size());
+  CopyBytes(out, text.data(), text.size());
+  return out + text.size();
+}
+
+uint8_t* PutField(uint8_t* out, const std::string& text) { return PutText(out, text); }
+
+uint8_t* PutField(uint8_t* out, const std::optional<std::string>& text) {
+  if (text) return PutText(out, *text);
+  *out = kNullType;
+  return out + 1;
+}
+
+uint8_t* PutRecord(uint8_t* out, const CoreFirebaseOptions& options) {
+  *out++ = kCoreFirebaseOptionsType;
+  *out++ = kListType;
+  *out++ = static_cast<uint8_t>(kOptionsFieldCount);
+  ForEachField(options, [&](const auto& field) { out = PutField(out, field); });
+  return out;
+}
+
+// A response whose extras are empty.
+uint8_t* PutRecord(uint8_t* out, const CoreInitializeResponse& response) {
+  *out++ = kCoreInitializeResponseType;
+  *out++ = kListType;
+  *out++ = static_cast<uint8_t>(kResponseFieldCount);
+  out = PutText(out, response.name);
+  out = PutRecord(out, response.options);
+  if (response.app_flag) {
+    *out++ = *response.app_flag ? kTrueType : kFalseType;
+  } else {
+    *out++ = kNullType;
+  }
+  *out++ = kMapType;
+  *out++ = 0;
+  return out;
+}
+
+bool HasExtras(const CoreFirebaseOptions&) { return false; }
+bool HasExtras(const CoreInitializeResponse& response) { return !response.extras.empty(); }
+
 // Writes a record through the writer of the right kind for stream.
 template <typename Record>
 void WriteRecord(const PigeonInternalCodecSerializer& serializer, const Record& record,
                  flutter::ByteStreamWriter* stream) {
   if (flutter::ByteMemoryStreamWriter* memory = stream->memory_writer()) {
-    WriteRecordTo(serializer, record, memory);
+    if (HasExtras(record)) {
+      WriteRecordTo(serializer, record, memory);
+    } else {
+      PutRecord(memory->Claim(RecordLength(serializer, record)), record);
+    }
   } else if (flutter::ByteCountingStreamWriter* counting = stream->counting_writer()) {
-    WriteRecordTo(serializer, record, counting);
+    if (HasExtras(record)) {
+      WriteRecordTo(serializer, record, counting);
+    } else {
+      counting->WriteBytes(nullptr, RecordLength(serializer, record));  // counted, not read
+    }
   } else if (stream->measuring()) {
     StagedWriter<true> staged(stream);
     WriteRecordTo(serializer, record, &staged);
@@ -562,14 +786,14 @@ const PigeonInternalCodecSerializer& PigeonInternalCodecSerializer::GetInstance(
 void PigeonInternalCodecSerializer::WriteValue(const EncodableValue& value,
                                                flutter::ByteStreamWriter* stream) const {
   if (const auto* custom = std::get_if<CustomEncodableValue>(&value)) {
-    // The held type is looked up once (each lookup asks the holder).
-    const std::type_info& type = custom->type();
-    if (type == typeid(CoreInitializeResponse)) {
-      WriteRecord(*this, *std::any_cast<CoreInitializeResponse>(&custom->value()), stream);
+    // any_cast recognises its own type by the holder's handler without a
+    // call; the response comes first, as the largest messages list responses.
+    if (const auto* response = std::any_cast<CoreInitializeResponse>(&custom->value())) {
+      WriteRecord(*this, *response, stream);
       return;
     }
-    if (type == typeid(CoreFirebaseOptions)) {
-      WriteRecord(*this, *std::any_cast<CoreFirebaseOptions>(&custom->value()), stream);
+    if (const auto* options = std::any_cast<CoreFirebaseOptions>(&custom->value())) {
+      WriteRecord(*this, *options, stream);
       return;
     }
   }
@@ -597,11 +821,15 @@ EncodableValue PigeonInternalCodecSerializer::ReadValueOfType(
 }
 
 const flutter::StandardMessageCodec& BridgeCodec() {
-  return flutter::StandardMessageCodec::GetInstance(&PigeonInternalCodecSerializer::GetInstance());
+  // Looked up once: GetInstance takes a lock and searches its table.
+  static const flutter::StandardMessageCodec& codec =
+      flutter::StandardMessageCodec::GetInstance(&PigeonInternalCodecSerializer::GetInstance());
+  return codec;
 }
 
 EncodableValue WrapResult(EncodableValue result) {
   EncodableList envelope;
+  envelope.reserve(1);
   envelope.push_back(std::move(result));
   return EncodableValue(std::move(envelope));
 }

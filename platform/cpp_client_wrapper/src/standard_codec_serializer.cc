@@ -73,6 +73,11 @@ const auto& Held(const EncodableValue& value) {
   return *std::get_if<kIndex>(&value);
 }
 
+// Out of line, so that the writes that may throw it stay small enough to inline.
+[[noreturn, gnu::noinline]] void ThrowSizeTooLargeForFormat() {
+  throw CodecError("size too large for the format");
+}
+
 // Writer is ByteStreamWriter or one of the final writers derived from it.
 template <typename T, typename Writer>
 void WriteNumber(T number, Writer* stream) {
@@ -90,7 +95,7 @@ void WriteSizeTo(size_t size, Writer* stream) {
     stream->WriteByte(255);
     WriteNumber(static_cast<uint32_t>(size), stream);
   } else {
-    throw CodecError("size too large for the format");
+    ThrowSizeTooLargeForFormat();
   }
 }
 
