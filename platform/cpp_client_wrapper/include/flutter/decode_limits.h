@@ -54,7 +54,9 @@ void ReadTextPayload(Reader* stream, std::string* text) {
   size_t length = ReadSizeFrom(stream);
   if (length > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
   if constexpr (std::is_same_v<Reader, ByteBufferStreamReader>) {
-    text->assign(reinterpret_cast<const char*>(stream->Take(length)), length);
+    // Constructed at its size and moved in: assign() takes a general path
+    // that also allows for the source lying inside the text.
+    *text = std::string(reinterpret_cast<const char*>(stream->Take(length)), length);
   } else {
     text->resize(length);
     stream->ReadBytes(reinterpret_cast<uint8_t*>(text->data()), length);
@@ -89,9 +91,7 @@ class NestingLevel {
  public:
   explicit NestingLevel(ByteStreamReader* stream) : stream_(stream) {
     size_t depth = stream_->nesting_depth();
-    if (depth >= StandardCodecSerializer::kMaxNestingDepth) {
-      throw CodecError("values nest too deep");
-    }
+    if (depth >= StandardCodecSerializer::kMaxNestingDepth) TooDeep();
     stream_->set_nesting_depth(depth + 1);
   }
   ~NestingLevel() { stream_->set_nesting_depth(stream_->nesting_depth() - 1); }
@@ -100,6 +100,9 @@ class NestingLevel {
   NestingLevel& operator=(const NestingLevel&) = delete;
 
  private:
+  // Out of line, so that the level itself inlines.
+  [[noreturn, gnu::noinline]] static void TooDeep() { throw CodecError("values nest too deep"); }
+
   ByteStreamReader* stream_;
 };
 
