@@ -14,6 +14,7 @@
 
 #include "flutter/basic_message_channel.h"
 #include "support/hex_bytes.h"
+#include "support/plain_streams.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -186,7 +187,12 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(Encode(c.value), c.through_field_list({}));
     // Behind an odd number of bytes, where padding inside the record differs.
-    EXPECT_EQ(Encode(EncodableValue(EncodableList{EncodableValue("x"), c.value})),
+    EncodableValue behind_odd(EncodableList{EncodableValue("x"), c.value});
+    EXPECT_EQ(Encode(behind_odd), c.through_field_list(Hex("0C 02 07 01 78")));
+    // Written to a stream other than the codec's own, through the staged writer.
+    const PigeonInternalCodecSerializer& serializer = PigeonInternalCodecSerializer::GetInstance();
+    EXPECT_EQ(keldan::test::EncodePlain(serializer, c.value), c.through_field_list({}));
+    EXPECT_EQ(keldan::test::EncodePlain(serializer, behind_odd),
               c.through_field_list(Hex("0C 02 07 01 78")));
   }
 }
@@ -469,9 +475,15 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
     testing::internal::CaptureStderr();
     auto decoded = BridgeCodec().DecodeMessage(c.bytes);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), expected_lines);
+    // Read from a stream other than the codec's own buffer.
+    testing::internal::CaptureStderr();
+    auto plain = keldan::test::DecodePlain(PigeonInternalCodecSerializer::GetInstance(), c.bytes);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected_lines);
     ASSERT_EQ(decoded != nullptr, c.decodes);
     ASSERT_EQ(expected != nullptr, c.decodes);
+    ASSERT_EQ(plain != nullptr, c.decodes);
     if (decoded != nullptr) EXPECT_EQ(*decoded, *expected);
+    if (plain != nullptr) EXPECT_EQ(*plain, *expected);
   }
 }
 

@@ -14,10 +14,13 @@
 
 #include "flutter/standard_message_codec.h"
 #include "support/hex_bytes.h"
+#include "support/plain_streams.h"
 
 namespace flutter {
 namespace {
 
+using keldan::test::DecodePlain;
+using keldan::test::EncodePlain;
 using keldan::test::Hex;
 
 std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
@@ -36,6 +39,7 @@ std::string TakeStderr() {
 }
 
 const StandardMessageCodec& Codec() { return StandardMessageCodec::GetInstance(); }
+const StandardCodecSerializer& Serializer() { return StandardCodecSerializer::GetInstance(); }
 
 std::vector<uint8_t> Encode(const EncodableValue& value) {
   auto bytes = Codec().EncodeMessage(value);
@@ -84,6 +88,12 @@ TEST(StandardCodec, EveryTypeEncodesToItsPublishedBytesAndBack) {
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(*decoded, c.value);
     EXPECT_EQ(decoded->index(), c.value.index());
+    // The same through streams of another kind.
+    EXPECT_EQ(EncodePlain(Serializer(), c.value), Hex(c.hex));
+    auto plain = DecodePlain(Serializer(), Hex(c.hex));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(*plain, c.value);
+    EXPECT_EQ(plain->index(), c.value.index());
   }
 }
 
@@ -143,6 +153,11 @@ TEST(StandardCodec, RoundTripsKeepEveryValueExactly) {
     auto decoded = Codec().DecodeMessage(Encode(value));
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(*decoded, value);
+    // The same through streams of another kind.
+    EXPECT_EQ(EncodePlain(Serializer(), value), *bytes);
+    auto plain = DecodePlain(Serializer(), *bytes);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(*plain, value);
   }
 }
 
@@ -277,6 +292,7 @@ TEST(StandardCodec, DamagedMessagesDecodeToNothing) {
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(Codec().DecodeMessage(c.bytes), nullptr);
+    EXPECT_EQ(DecodePlain(Serializer(), c.bytes), nullptr);
   }
 }
 
