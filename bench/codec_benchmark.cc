@@ -7,6 +7,8 @@
 //                    result: the result moved out of its outcome into a value
 //                    (the record or the list of records, not a copy), wrapped
 //                    in the success envelope, and encoded
+// and, beside bytes_to_tree, the heap traffic of that decode alone
+// (BytesToTreeHeapAlone): its floor with this allocator and these value types.
 // Every figure is a ratio to a copy of the same bytes: memcpy of the message's
 // size between two buffers kept for the whole run (a copy into a new buffer
 // would time the allocator's state, page faults included, more than the copy).
@@ -17,13 +19,15 @@
 // beside the goal, with the heap blocks one message costs (allocs_per_msg).
 // The blocks are counted by this program's own operator new, which counts only
 // while the count is taken, in one run of its own; the timed runs pay a load
-// and a branch per allocation, so the allocator is timed as the bridge has it.
+// and a branch or two per allocation and per free (the counter and the heap
+// recorder of HeapAlone), so the allocator is timed as the bridge has it.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -38,11 +42,59 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<size_t> g_allocations{0};
 
+// The heap traffic of one run of work, in order, for replaying it alone: each
+// event allocates a block of size bytes (block < 0) or frees the block that
+// event number block allocated. Kept in fixed arrays: the recorder runs
+// inside operator new.
+constexpr size_t kMaxHeapEvents = 40000;
+struct HeapEvent {
+  std::ptrdiff_t block;
+  size_t size;
+};
+std::atomic<bool> g_recording{false};
+HeapEvent g_events[kMaxHeapEvents];
+void* g_event_blocks[kMaxHeapEvents];
+size_t g_event_count = 0;
+bool g_events_overflowed = false;
+
+void RecordAllocation(void* block, size_t size) {
+  if (g_event_count == kMaxHeapEvents) {
+    g_events_overflowed = true;
+    return;
+  }
+  g_event_blocks[g_event_count] = block;
+  g_events[g_event_count++] = {-1, size};
+}
+
+void RecordFree(void* block) {
+  if (block == nullptr) return;
+  for (size_t i = g_event_count; i-- > 0;) {
+    if (g_events[i].block < 0 && g_event_blocks[i] == block) {
+      if (g_event_count == kMaxHeapEvents) {
+        g_events_overflowed = true;
+        return;
+      }
+      g_event_blocks[i] = nullptr;  // a later block may get the same address
+      g_events[g_event_count++] = {static_cast<std::ptrdiff_t>(i), 0};
+      return;
+    }
+  }
+}
+
 void* Allocate(size_t size) {
   if (g_counting.load(std::memory_order_relaxed)) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
   }
-  return std::malloc(size == 0 ? 1 : size);
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (g_recording.load(std::memory_order_relaxed) && block != nullptr) {
+    RecordAllocation(block, size == 0 ? 1 : size);
+  }
+  return block;
+}
+
+void Free(void* block) {
+  if (g_recording.load(std::memory_order_relaxed)) RecordFree(block);
+  std::free(block);
 }
 
 // Heap blocks allocated while it lives.
@@ -70,12 +122,12 @@ void* operator new[](size_t size) {
 }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { Free(block); }
+void operator delete[](void* block) noexcept { Free(block); }
+void operator delete(void* block, size_t) noexcept { Free(block); }
+void operator delete[](void* block, size_t) noexcept { Free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Free(block); }
 
 namespace {
 
@@ -207,11 +259,48 @@ void BytesToTree(benchmark::State& state, const EncodableValue& message) {
   });
 }
 
+// The heap traffic of one decode alone: the blocks that decoding the message
+// allocates and frees, of the same sizes and in the same order, through the
+// same operator new and delete, with nothing read or built. It is measured
+// against the copy and the decode's goal like the decode itself: what the
+// decode takes beyond it is the codec's own work, the rest is fixed by the
+// allocator and by the value tree's types (each text longer than the
+// standard library keeps inline, each record in a custom value, each list
+// gets a block of its own).
+void HeapAlone(benchmark::State& state, const EncodableValue& message) {
+  std::vector<uint8_t> bytes = *BridgeCodec().EncodeMessage(message);
+  BridgeCodec().DecodeMessage(bytes);  // warms the allocator as Measure does
+  g_event_count = 0;
+  g_events_overflowed = false;
+  g_recording.store(true, std::memory_order_relaxed);
+  BridgeCodec().DecodeMessage(bytes);
+  g_recording.store(false, std::memory_order_relaxed);
+  if (g_events_overflowed) {
+    state.SkipWithError("the decode allocates more blocks than the recorder holds");
+    return;
+  }
+  std::vector<HeapEvent> events(g_events, g_events + g_event_count);
+  std::vector<void*> blocks(events.size());
+  Measure(state, bytes.size(), kBytesToTreeGoal, [&] {
+    for (size_t i = 0; i < events.size(); ++i) {
+      if (events[i].block < 0) {
+        blocks[i] = ::operator new(events[i].size);
+        benchmark::DoNotOptimize(blocks[i]);
+      } else {
+        ::operator delete(blocks[static_cast<size_t>(events[i].block)]);
+      }
+    }
+  });
+}
+
 void BM_InitializeAppRequest_TreeToBytes(benchmark::State& state) {
   TreeToBytes(state, InitializeAppRequest());
 }
 void BM_InitializeAppRequest_BytesToTree(benchmark::State& state) {
   BytesToTree(state, InitializeAppRequest());
+}
+void BM_InitializeAppRequest_BytesToTreeHeapAlone(benchmark::State& state) {
+  HeapAlone(state, InitializeAppRequest());
 }
 
 // The initializeApp reply as the bridge's result callback builds it: the
@@ -242,6 +331,9 @@ void BM_InitializeCoreReply1000_TreeToBytes(benchmark::State& state) {
 void BM_InitializeCoreReply1000_BytesToTree(benchmark::State& state) {
   BytesToTree(state, InitializeCoreReply());
 }
+void BM_InitializeCoreReply1000_BytesToTreeHeapAlone(benchmark::State& state) {
+  HeapAlone(state, InitializeCoreReply());
+}
 
 // The initializeCore reply as the bridge's result callback builds it: the
 // outcome gives up its list of records to a list value, then the envelope. The
@@ -265,12 +357,17 @@ void BM_InitializeCoreReply1000_RecordsToBytes(benchmark::State& state) {
 
 BENCHMARK(BM_InitializeAppRequest_TreeToBytes)->Iterations(kRounds)->UseManualTime();
 BENCHMARK(BM_InitializeAppRequest_BytesToTree)->Iterations(kRounds)->UseManualTime();
+BENCHMARK(BM_InitializeAppRequest_BytesToTreeHeapAlone)->Iterations(kRounds)->UseManualTime();
 BENCHMARK(BM_InitializeAppReply_RecordsToBytes)->Iterations(kRounds)->UseManualTime();
 BENCHMARK(BM_InitializeCoreReply1000_TreeToBytes)
     ->Iterations(kRounds)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InitializeCoreReply1000_BytesToTree)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InitializeCoreReply1000_BytesToTreeHeapAlone)
     ->Iterations(kRounds)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
