@@ -32,7 +32,7 @@ class ByteStreamReader {
   // The reader itself when it reads a buffer in memory, else nullptr. A
   // serializer asks once per value it reads and then reads the buffer through
   // that class's inline calls rather than a virtual call per read.
-  virtual ByteBufferStreamReader* buffer_reader() { return nullptr; }
+  inline ByteBufferStreamReader* buffer_reader();
 
   // How many values are being read inside each other right now. The serializer
   // keeps the count and refuses to go deeper than it allows.
@@ -47,9 +47,18 @@ class ByteStreamReader {
   size_t pending_values() const { return pending_values_; }
   void set_pending_values(size_t count) { pending_values_ = count; }
 
+ protected:
+  ByteStreamReader() = default;
+
  private:
+  // ByteBufferStreamReader says what it is without a virtual call.
+  friend class ByteBufferStreamReader;
+  struct BufferReader {};
+  explicit ByteStreamReader(BufferReader) : buffer_(true) {}
+
   size_t nesting_depth_ = 0;
   size_t pending_values_ = 0;
+  bool buffer_ = false;
 };
 
 // Writes one message.
@@ -73,14 +82,28 @@ class ByteStreamWriter {
   // size), else nullptr. A serializer asks once per value it writes and then
   // writes through that class's inline calls rather than a virtual call per
   // write; what it writes must not depend on which writer it got.
-  virtual ByteCountingStreamWriter* counting_writer() { return nullptr; }
-  virtual ByteMemoryStreamWriter* memory_writer() { return nullptr; }
+  inline ByteCountingStreamWriter* counting_writer();
+  inline ByteMemoryStreamWriter* memory_writer();
+
+ protected:
+  ByteStreamWriter() = default;
+
+ private:
+  // The codec's own writers say what they are without a virtual call; any
+  // other writer is kOther.
+  friend class ByteCountingStreamWriter;
+  friend class ByteMemoryStreamWriter;
+  enum class Kind : uint8_t { kOther, kCounting, kMemory };
+  explicit ByteStreamWriter(Kind kind) : kind_(kind) {}
+
+  Kind kind_ = Kind::kOther;
 };
 
 // Reads from a buffer that the caller keeps alive while the reader is used.
 class ByteBufferStreamReader final : public ByteStreamReader {
  public:
-  ByteBufferStreamReader(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+  ByteBufferStreamReader(const uint8_t* bytes, size_t size)
+      : ByteStreamReader(BufferReader()), bytes_(bytes), size_(size) {}
 
   uint8_t ReadByte() override {
     if (offset_ >= size_) Truncated();
@@ -97,7 +120,6 @@ class ByteBufferStreamReader final : public ByteStreamReader {
     offset_ += padding;
   }
   size_t BytesRemaining() const override { return size_ - offset_; }
-  ByteBufferStreamReader* buffer_reader() override { return this; }
 
   // The next length bytes, read in place: the stream moves past them. Throws
   // as the reads do.
@@ -124,6 +146,8 @@ class ByteBufferStreamReader final : public ByteStreamReader {
 // the message can be allocated once at its size.
 class ByteCountingStreamWriter final : public ByteStreamWriter {
  public:
+  ByteCountingStreamWriter() : ByteStreamWriter(Kind::kCounting) {}
+
   void WriteByte(uint8_t) override { ++size_; }
   void WriteBytes(const uint8_t*, size_t length) override { size_ += length; }
   void WriteAlignment(uint8_t alignment) override {
@@ -131,7 +155,6 @@ class ByteCountingStreamWriter final : public ByteStreamWriter {
     size_ += (alignment - size_ % alignment) % alignment;
   }
   bool measuring() const override { return true; }
-  ByteCountingStreamWriter* counting_writer() override { return this; }
 
   // The bytes written so far.
   size_t size() const { return size_; }
@@ -147,7 +170,7 @@ class ByteCountingStreamWriter final : public ByteStreamWriter {
 class ByteMemoryStreamWriter final : public ByteStreamWriter {
  public:
   ByteMemoryStreamWriter(uint8_t* memory, size_t size)
-      : begin_(memory), next_(memory), end_(memory + size) {}
+      : ByteStreamWriter(Kind::kMemory), begin_(memory), next_(memory), end_(memory + size) {}
 
   void WriteByte(uint8_t byte) override { *Claim(1) = byte; }
   void WriteBytes(const uint8_t* bytes, size_t length) override {
@@ -159,7 +182,6 @@ class ByteMemoryStreamWriter final : public ByteStreamWriter {
     size_t padding = (alignment - size() % alignment) % alignment;
     if (padding != 0) std::memset(Claim(padding), 0, padding);
   }
-  ByteMemoryStreamWriter* memory_writer() override { return this; }
 
   // Room for the next length bytes, which the caller fills: the stream moves
   // past them. Throws CodecError when the memory has less room.
@@ -195,6 +217,18 @@ class ByteBufferStreamWriter : public ByteStreamWriter {
  private:
   std::vector<uint8_t>* buffer_;
 };
+
+inline ByteBufferStreamReader* ByteStreamReader::buffer_reader() {
+  return buffer_ ? static_cast<ByteBufferStreamReader*>(this) : nullptr;
+}
+
+inline ByteCountingStreamWriter* ByteStreamWriter::counting_writer() {
+  return kind_ == Kind::kCounting ? static_cast<ByteCountingStreamWriter*>(this) : nullptr;
+}
+
+inline ByteMemoryStreamWriter* ByteStreamWriter::memory_writer() {
+  return kind_ == Kind::kMemory ? static_cast<ByteMemoryStreamWriter*>(this) : nullptr;
+}
 
 }  // namespace flutter
 
