@@ -153,6 +153,23 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
   CoreFirebaseOptions long_texts = SmallOptions();
   long_texts.api_key = std::string(300, 'k');
   long_texts.database_url = std::string(70000, 'd');
+  // Texts of every length class the writer copies differently (up to 8, 16,
+  // 32 and 64 bytes, and beyond), at both ends of each class, each text the
+  // start of a sequence that shows any byte out of place.
+  auto text = [](size_t length) {
+    std::string sequence;
+    for (size_t i = 0; i < length; ++i) sequence += static_cast<char>('!' + i % 90);
+    return sequence;
+  };
+  CoreFirebaseOptions short_lengths{text(0), text(1), text(2), text(3), text(4),
+                                    text(7), text(8), text(9), text(15), text(16),
+                                    text(17), text(31), text(32), text(33)};
+  CoreFirebaseOptions long_lengths{text(63), text(64), text(65), text(5), text(6),
+                                   text(10), text(12), text(20), text(24), text(40),
+                                   text(48), text(100), text(200), text(253)};
+  // The only long text one byte beyond the one-byte size form, the others short.
+  CoreFirebaseOptions one_long_text = SmallOptions();
+  one_long_text.storage_bucket = std::string(254, 'b');
   CoreFirebaseOptions size_limits = SmallOptions();
   size_limits.api_key = std::string(253, 'k');
   size_limits.app_id = std::string(254, 'i');
@@ -170,6 +187,11 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
       Direct("options, NUL inside, empty and last optional texts", odd),
       Direct("options, 3- and 5-byte sizes", long_texts),
       Direct("options, texts at the limits of the size forms", size_limits),
+      Direct("options, one text of 254 bytes", one_long_text),
+      Direct("options, texts of 0 to 33 bytes", short_lengths),
+      Direct("options, texts of 5 to 253 bytes", long_lengths),
+      Direct("response, texts of 0 to 33 bytes", ResponseFor(text(19), short_lengths)),
+      Direct("response, a name of 255 bytes", ResponseFor(std::string(255, 'n'), SmallOptions())),
       Direct("response, flag absent", response(std::nullopt, {})),
       Direct("response, flag true", response(true, {})),
       Direct("response, flag false", response(false, {})),

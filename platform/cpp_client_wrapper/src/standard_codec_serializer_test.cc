@@ -153,6 +153,10 @@ TEST(StandardCodec, RoundTripsKeepEveryValueExactly) {
     auto decoded = Codec().DecodeMessage(Encode(value));
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(*decoded, value);
+    // A list read is reserved at its element count.
+    if (const auto* list = std::get_if<EncodableList>(decoded.get())) {
+      EXPECT_EQ(list->capacity(), list->size());
+    }
     // The same through streams of another kind.
     EXPECT_EQ(EncodePlain(Serializer(), value), *bytes);
     auto plain = DecodePlain(Serializer(), *bytes);
@@ -207,6 +211,19 @@ TEST(StandardCodec, LegacyLargeIntegerReadsAsText) {
   auto decoded = Codec().DecodeMessage(Hex("05 02 31 46"));
   ASSERT_NE(decoded, nullptr);
   EXPECT_EQ(*decoded, EncodableValue("1F"));
+}
+
+// A peer may send a map with a key twice; the reader keeps the value read last.
+TEST(StandardCodec, RepeatedMapKeyKeepsItsLastValue) {
+  std::vector<uint8_t> bytes = Hex("0D 03 07 01 6B 03 01 00 00 00 07 01 6A 00 07 01 6B 03 02 00 00 00");
+  EncodableValue expected(EncodableMap{{EncodableValue("j"), EncodableValue()},
+                                       {EncodableValue("k"), EncodableValue(int32_t{2})}});
+  auto decoded = Codec().DecodeMessage(bytes);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(*decoded, expected);
+  auto plain = DecodePlain(Serializer(), bytes);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(*plain, expected);
 }
 
 TEST(StandardCodec, EmptyMessageIsNullAndTrailingBytesAreIgnored) {
