@@ -173,9 +173,12 @@ ScenarioArguments ParseScenarioArguments(int argc, const char* const* argv) {
 std::string ArgumentLine(std::string_view argument) { return "ARG " + EncodeHex(argument); }
 
 std::string ReplyLine(std::string_view channel, const uint8_t* data, size_t size) {
-  std::string line(channel);
+  if (size == 0) return std::string(channel) + " EMPTY";
+  std::string line;
+  line.reserve(channel.size() + 1 + 2 * size);
+  line += channel;
   line += ' ';
-  line += size == 0 ? std::string("EMPTY") : EncodeHex(data, size);
+  line += EncodeHex(data, size);
   return line;
 }
 

@@ -1,0 +1,37 @@
+#include <chrono>
+#include <utility>
+
+#include "reply_slot.h"
+
+namespace keldan_apps {
+
+ReplySlot::ReplySlot() = default;
+
+void ReplySlot::Deliver(const uint8_t* data, size_t size) {
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (delivered_) return;
+    // A reply too large to copy is delivered empty rather than thrown through
+    // the engine's reply callback.
+    try {
+      if (data != nullptr && size > 0) reply_.assign(data, data + size);
+    } catch (...) {
+      reply_.clear();
+    }
+    delivered_ = true;
+  }
+  delivered_signal_.notify_all();
+}
+
+bool ReplySlot::Wait(uint32_t timeout_ms) {
+  std::unique_lock<std::mutex> lock(lock_);
+  return delivered_signal_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                    [this] { return delivered_; });
+}
+
+std::vector<uint8_t> ReplySlot::TakeReply() {
+  std::lock_guard<std::mutex> lock(lock_);
+  return std::move(reply_);
+}
+
+}  // namespace keldan_apps
