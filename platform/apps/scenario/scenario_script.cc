@@ -116,6 +116,9 @@ size_t Scenario::RequestCount() const {
 
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error) {
   Scenario result;
+  // At most one step per line: sized once, a long scenario's steps take no
+  // spare room for the whole run.
+  result.steps.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t line_number = 0;
   while (!text.empty()) {
     ++line_number;
