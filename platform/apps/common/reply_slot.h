@@ -42,6 +42,16 @@ class ReplySlot {
   std::vector<uint8_t> TakeReply();
 
  private:
+  // A reply too large to copy is delivered empty rather than thrown through
+  // the engine's reply callback.
+  void CopyReply(const uint8_t* data, size_t size) {
+    try {
+      if (data != nullptr && size > 0) reply_.assign(data, data + size);
+    } catch (...) {
+      reply_.clear();
+    }
+  }
+
 #ifdef _WIN32
   SRWLOCK lock_;
   CONDITION_VARIABLE delivered_signal_;

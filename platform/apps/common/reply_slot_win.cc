@@ -49,13 +49,7 @@ void ReplySlot::Deliver(const uint8_t* data, size_t size) {
   {
     ExclusiveLock lock(&lock_);
     if (delivered_) return;
-    // A reply too large to copy is delivered empty rather than thrown through
-    // the engine's reply callback.
-    try {
-      if (data != nullptr && size > 0) reply_.assign(data, data + size);
-    } catch (...) {
-      reply_.clear();
-    }
+    CopyReply(data, size);
     delivered_ = true;
     delivered_flag_.store(true, std::memory_order_release);
   }
