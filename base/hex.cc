@@ -38,11 +38,11 @@ bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes) {
 
 std::string EncodeHex(const uint8_t* data, size_t size) {
   static const char kDigits[] = "0123456789abcdef";
-  std::string result;
-  result.reserve(size * 2);
+  std::string result(size * 2, '\0');
+  char* out = result.data();
   for (size_t i = 0; i < size; ++i) {
-    result.push_back(kDigits[data[i] >> 4]);
-    result.push_back(kDigits[data[i] & 0x0F]);
+    out[2 * i] = kDigits[data[i] >> 4];
+    out[2 * i + 1] = kDigits[data[i] & 0x0F];
   }
   return result;
 }

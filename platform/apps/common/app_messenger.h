@@ -1,6 +1,6 @@
 // Blocking request/reply over the engine's application interface, for the
 // stand-in applications: send one platform message and wait for its reply.
-// Pure (no operating system calls): it uses only the FlutterAppHost functions.
+// It uses only the FlutterAppHost functions, and the wait of reply_slot.h.
 #ifndef KELDAN_APPS_COMMON_APP_MESSENGER_H_
 #define KELDAN_APPS_COMMON_APP_MESSENGER_H_
 

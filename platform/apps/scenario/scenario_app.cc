@@ -6,12 +6,14 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app_messenger.h"
 #include "flutter_app_host.h"
 #include "scenario_script.h"
+#include "scoped_handle.h"
 #include "utf_conversion.h"
 
 namespace scenario_app {
@@ -48,32 +50,46 @@ bool FileExists(const std::string& path) {
   return !wide_path.empty() && GetFileAttributesW(wide_path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The replies file, written line by line and flushed after every line so that
-// a killed run leaves what it got.
+// The replies file, written line by line, each line with one write of its
+// own to the file (no buffer) so that a killed run leaves what it got.
 class RepliesFile {
  public:
-  RepliesFile() = default;
-  ~RepliesFile() {
-    if (file_ != nullptr) fclose(file_);
-  }
-  RepliesFile(const RepliesFile&) = delete;
-  RepliesFile& operator=(const RepliesFile&) = delete;
-
   bool Open(const std::string& path) {
     std::wstring wide_path = Utf8ToWide(path);
     if (wide_path.empty()) return false;
-    file_ = _wfopen(wide_path.c_str(), L"wb");
-    return file_ != nullptr;
+    file_ = std::make_unique<keldan::ScopedHandle>(
+        CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file_->valid();
   }
 
   void WriteLine(const std::string& line) {
-    fwrite(line.data(), 1, line.size(), file_);
-    fputc('\n', file_);
-    fflush(file_);
+    std::string text;
+    text.reserve(line.size() + 1);
+    text += line;
+    text += '\n';
+    Write(text);
+  }
+
+  // Both lines with one write: under "@timing" a request's reply line and its
+  // time line, so that the bookkeeping between requests stays small against
+  // the replies it times.
+  void WriteLines(const std::string& first, const std::string& second) {
+    std::string text;
+    text.reserve(first.size() + second.size() + 2);
+    text += first;
+    text += '\n';
+    text += second;
+    text += '\n';
+    Write(text);
   }
 
  private:
-  FILE* file_ = nullptr;
+  void Write(const std::string& text) {
+    if (file_ != nullptr) file_->WriteAll(text.data(), text.size());
+  }
+
+  std::unique_ptr<keldan::ScopedHandle> file_;
 };
 
 class ScenarioRunner {
@@ -95,14 +111,18 @@ class ScenarioRunner {
     for (int i = 0; i < argc; ++i) replies_.WriteLine(ArgumentLine(argv[i] ? argv[i] : ""));
 
     Scenario scenario;
-    std::string contents;
     std::string error;
-    if (arguments.scenario_path.empty()) {
-      error = "no --scenario=PATH argument";
-    } else if (!ReadWholeFile(arguments.scenario_path, &contents)) {
-      error = "cannot read the scenario file " + arguments.scenario_path;
-    } else if (!ParseScenario(contents, &scenario, &error)) {
-      error = "bad scenario file " + arguments.scenario_path + ": " + error;
+    {
+      // The text is let go once parsed: a long scenario's text would otherwise
+      // stay in the host's memory for the whole run.
+      std::string contents;
+      if (arguments.scenario_path.empty()) {
+        error = "no --scenario=PATH argument";
+      } else if (!ReadWholeFile(arguments.scenario_path, &contents)) {
+        error = "cannot read the scenario file " + arguments.scenario_path;
+      } else if (!ParseScenario(contents, &scenario, &error)) {
+        error = "bad scenario file " + arguments.scenario_path + ": " + error;
+      }
     }
     if (!error.empty()) {
       replies_.WriteLine(ErrorLine(error));
@@ -167,12 +187,11 @@ class ScenarioRunner {
     QueryPerformanceCounter(&answered);
     switch (outcome) {
       case keldan_apps::AppMessenger::Outcome::kReplied:
-        replies_.WriteLine(ReplyLine(step.channel, reply.data(), reply.size()));
-        NoteAnswer(step.channel, sent, answered);
+        NoteAnswer(step.channel, ReplyLine(step.channel, reply.data(), reply.size()), sent,
+                   answered);
         return true;
       case keldan_apps::AppMessenger::Outcome::kTimedOut:
-        replies_.WriteLine(TimeoutLine(step.channel));
-        NoteAnswer(step.channel, sent, answered);
+        NoteAnswer(step.channel, TimeoutLine(step.channel), sent, answered);
         return true;
       case keldan_apps::AppMessenger::Outcome::kRefused:
         break;
@@ -181,11 +200,16 @@ class ScenarioRunner {
     return false;
   }
 
-  // Under "@timing": the request's TIME line, and the span from the first
-  // request sent to the last reply grows to this one.
-  void NoteAnswer(const std::string& channel, LARGE_INTEGER sent, LARGE_INTEGER answered) {
-    if (!timing_) return;
-    replies_.WriteLine(TimeLine(channel, Microseconds(sent, answered)));
+  // Writes the answer's line; under "@timing" followed by the request's TIME
+  // line, and the span from the first request sent to the last reply grows to
+  // this one.
+  void NoteAnswer(const std::string& channel, const std::string& line, LARGE_INTEGER sent,
+                  LARGE_INTEGER answered) {
+    if (!timing_) {
+      replies_.WriteLine(line);
+      return;
+    }
+    replies_.WriteLines(line, TimeLine(channel, Microseconds(sent, answered)));
     if (requests_answered_ == 0) first_sent_ = sent;
     last_answered_ = answered;
     ++requests_answered_;

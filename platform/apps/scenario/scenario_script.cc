@@ -116,6 +116,9 @@ size_t Scenario::RequestCount() const {
 
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error) {
   Scenario result;
+  // At most one step per line: sized once, a long scenario's steps take no
+  // spare room for the whole run.
+  result.steps.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t line_number = 0;
   while (!text.empty()) {
     ++line_number;
@@ -173,9 +176,12 @@ ScenarioArguments ParseScenarioArguments(int argc, const char* const* argv) {
 std::string ArgumentLine(std::string_view argument) { return "ARG " + EncodeHex(argument); }
 
 std::string ReplyLine(std::string_view channel, const uint8_t* data, size_t size) {
-  std::string line(channel);
+  if (size == 0) return std::string(channel) + " EMPTY";
+  std::string line;
+  line.reserve(channel.size() + 1 + 2 * size);
+  line += channel;
   line += ' ';
-  line += size == 0 ? std::string("EMPTY") : EncodeHex(data, size);
+  line += EncodeHex(data, size);
   return line;
 }
 

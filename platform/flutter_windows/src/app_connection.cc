@@ -61,9 +61,28 @@ DWORD WINAPI AppConnection::ThreadMain(void* self) {
 std::deque<AppEvent> AppConnection::TakeEvents() {
   std::lock_guard<std::mutex> lock(mutex_);
   wake_posted_ = false;
+  has_events_.store(false, std::memory_order_relaxed);
   std::deque<AppEvent> events;
   events.swap(events_);
   return events;
+}
+
+void AppConnection::BeginServing() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  serving_ = true;
+}
+
+void AppConnection::EndServing() {
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    serving_ = false;
+    if (!events_.empty() && !wake_posted_) {
+      wake_posted_ = true;
+      wake = true;
+    }
+  }
+  if (wake) PostMessageW(wake_window_, wake_message_, 0, 0);
 }
 
 void AppConnection::QueueRedraw() {
@@ -92,7 +111,8 @@ bool AppConnection::Queue(AppEvent event, std::optional<PendingReply> reply) {
         throw;
       }
     }
-    if (!wake_posted_) {
+    has_events_.store(true, std::memory_order_release);
+    if (!wake_posted_ && !serving_) {
       wake_posted_ = true;
       wake = true;
     }
@@ -123,6 +143,7 @@ void AppConnection::Shutdown() {
     if (shutting_down_) return;
     shutting_down_ = true;
     events_.clear();
+    has_events_.store(false, std::memory_order_relaxed);
     pending.swap(pending_);
   }
   for (auto& entry : pending) {

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -53,6 +54,14 @@ class AppConnection {
 
   // Platform thread: takes every queued event.
   std::deque<AppEvent> TakeEvents();
+
+  // Platform thread: between BeginServing and EndServing the platform thread
+  // watches HasEvents itself, so queued events post no wake message. EndServing
+  // posts one when events came in after the last TakeEvents.
+  void BeginServing();
+  void EndServing();
+  // Any thread, without the lock: whether events wait to be taken.
+  bool HasEvents() const { return has_events_.load(std::memory_order_acquire); }
 
   // Queues a redraw request (the platform thread asks itself, to run it later
   // from the message loop rather than inside the caller).
@@ -99,7 +108,9 @@ class AppConnection {
   std::condition_variable shutdown_signal_;
   bool shutting_down_ = false;                   // guarded by mutex_
   bool wake_posted_ = false;                     // guarded by mutex_
+  bool serving_ = false;                         // guarded by mutex_
   std::deque<AppEvent> events_;                  // guarded by mutex_
+  std::atomic<bool> has_events_{false};          // written under mutex_
   std::map<uint64_t, PendingReply> pending_;     // guarded by mutex_
   HANDLE thread_ = nullptr;                      // guarded by mutex_
 

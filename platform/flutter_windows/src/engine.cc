@@ -121,6 +121,12 @@ Engine::Engine(const FlutterDesktopEngineProperties& properties)
       arguments_.emplace_back(argument != nullptr ? argument : "");
     }
   }
+  LARGE_INTEGER frequency;
+  if (GetActiveProcessorCount(ALL_PROCESSOR_GROUPS) > 1 && QueryPerformanceFrequency(&frequency) &&
+      frequency.QuadPart > 0) {
+    serve_after_dispatch_ = true;
+    ticks_per_second_ = frequency.QuadPart;
+  }
 }
 
 Engine::~Engine() {
@@ -325,11 +331,20 @@ void Engine::DispatchQueued() {
     host_messages.swap(host_messages_);
     wake_posted_ = false;
   }
-  std::deque<AppEvent> events;
-  if (connection_ != nullptr) events = connection_->TakeEvents();
+  if (connection_ != nullptr) HandleAppEvents(connection_->TakeEvents());
+  for (HostMessage& message : host_messages) {
+    // After a teardown inside this dispatch the replies are still owed.
+    AnswerHostMessage(message);
+  }
+  // A dispatch inside a handler's own message loop returns to it at once.
+  if (dispatch_depth_ == 1) KeepServingApplication();
+  --dispatch_depth_;
+  if (torn_down_ && dispatch_depth_ == 0) delete this;
+}
 
+void Engine::HandleAppEvents(std::deque<AppEvent> events) {
   for (AppEvent& event : events) {
-    if (torn_down_) break;
+    if (torn_down_) return;
     switch (event.kind) {
       case AppEvent::Kind::kMessage:
         DeliverAppMessage(event);
@@ -347,16 +362,37 @@ void Engine::DispatchQueued() {
         break;
     }
   }
-  for (HostMessage& message : host_messages) {
-    // After a teardown inside this dispatch the replies are still owed.
-    AnswerHostMessage(message);
-  }
   if (!torn_down_ && redraw_requested_) {
     redraw_requested_ = false;
     if (has_frame_) Present();
   }
-  --dispatch_depth_;
-  if (torn_down_ && dispatch_depth_ == 0) delete this;
+}
+
+void Engine::KeepServingApplication() {
+  if (!serve_after_dispatch_ || torn_down_ || connection_ == nullptr) return;
+  const LONGLONG idle_ticks = ticks_per_second_ * kServeIdleMicros / 1000000;
+  const LONGLONG slice_ticks = ticks_per_second_ * kServeSliceMicros / 1000000;
+  connection_->BeginServing();
+  const LONGLONG start = Ticks();
+  LONGLONG last_event = start;
+  for (;;) {
+    if (connection_->HasEvents()) {
+      HandleAppEvents(connection_->TakeEvents());
+      if (torn_down_) return;  // the connection has gone with the engine
+      last_event = Ticks();
+      if (last_event - start >= slice_ticks) break;
+      continue;
+    }
+    if (Ticks() - last_event >= idle_ticks) break;
+    SwitchToThread();
+  }
+  connection_->EndServing();
+}
+
+LONGLONG Engine::Ticks() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
 }
 
 void Engine::DeliverAppMessage(AppEvent& event) {
