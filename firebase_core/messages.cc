@@ -157,7 +157,7 @@ size_t ReadBodyHead(const PigeonInternalCodecSerializer& serializer, Reader* str
   return count;
 }
 
-// Reads the count elements of a body into record, handing each element to
+// Reads the count elements of a body, handing each element to
 // read_element(index, type, failure) once its type byte is read; that reads
 // the element's payload and keeps what the record needs.
 template <typename Reader, typename ReadElement>
@@ -467,8 +467,8 @@ void WriteResponse(const PigeonInternalCodecSerializer& serializer,
   }
   stream->WriteByte(kMapType);
   WriteSizeTo(serializer, response.extras.size(), stream);
-  // Map entries go through the staged writer too: it hands its bytes over
-  // before any alignment, which counts from the message start.
+  // Map entries go through the same writer too; a staged one hands its bytes
+  // over before any alignment, which counts from the message start.
   for (const auto& [key, value] : response.extras) {
     serializer.WriteValue(key, stream);
     serializer.WriteValue(value, stream);
@@ -541,9 +541,8 @@ void AddTexts(const CoreInitializeResponse& response, TextSum* sum) {
   AddTexts(response.options, sum);
 }
 
-// The texts' longer size forms, added one by one.
-[[gnu::noinline]] size_t LongSizesExtra(const PigeonInternalCodecSerializer& serializer,
-                                        const CoreInitializeResponse& response);
+// The bytes that the texts' longer size forms add, text by text; out of line,
+// as few records need it.
 [[gnu::noinline]] size_t LongSizesExtra(const PigeonInternalCodecSerializer& serializer,
                                         const CoreFirebaseOptions& options) {
   size_t extra = 0;
@@ -559,8 +558,8 @@ void AddTexts(const CoreInitializeResponse& response, TextSum* sum) {
   });
   return extra;
 }
-size_t LongSizesExtra(const PigeonInternalCodecSerializer& serializer,
-                      const CoreInitializeResponse& response) {
+[[gnu::noinline]] size_t LongSizesExtra(const PigeonInternalCodecSerializer& serializer,
+                                        const CoreInitializeResponse& response) {
   size_t extra = LongSizesExtra(serializer, response.options);
   if (response.name.size() >= 254) extra += LongSizeExtra(serializer, response.name.size());
   return extra;
