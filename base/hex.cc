@@ -37,14 +37,20 @@ bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes) {
 }
 
 std::string EncodeHex(const uint8_t* data, size_t size) {
+  std::string result;
+  AppendHex(data, size, &result);
+  return result;
+}
+
+void AppendHex(const uint8_t* data, size_t size, std::string* text) {
   static const char kDigits[] = "0123456789abcdef";
-  std::string result(size * 2, '\0');
-  char* out = result.data();
+  const size_t start = text->size();
+  text->resize(start + size * 2);
+  char* out = text->data() + start;
   for (size_t i = 0; i < size; ++i) {
     out[2 * i] = kDigits[data[i] >> 4];
     out[2 * i + 1] = kDigits[data[i] & 0x0F];
   }
-  return result;
 }
 
 }  // namespace keldan

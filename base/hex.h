@@ -22,6 +22,8 @@ bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes);
 
 // Bytes to lowercase hex digits without separators.
 std::string EncodeHex(const uint8_t* data, size_t size);
+// The same digits added to the end of *text.
+void AppendHex(const uint8_t* data, size_t size, std::string* text);
 inline std::string EncodeHex(std::string_view bytes) {
   return EncodeHex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }

@@ -51,9 +51,14 @@ bool FileExists(const std::string& path) {
 }
 
 // The replies file, written line by line, each line with one write of its
-// own to the file (no buffer) so that a killed run leaves what it got.
+// own to the file (no buffer) so that a killed run leaves what it got. Only
+// the answers of a timed run ("@timing") are collected and written in batches:
+// under Wine a write to a file takes several microseconds, a tenth of a small
+// request's round trip, which would otherwise count into the timed span.
 class RepliesFile {
  public:
+  ~RepliesFile() { Flush(); }
+
   bool Open(const std::string& path) {
     std::wstring wide_path = Utf8ToWide(path);
     if (wide_path.empty()) return false;
@@ -63,33 +68,41 @@ class RepliesFile {
     return file_->valid();
   }
 
+  // One line; what was collected before it is written first.
   void WriteLine(const std::string& line) {
-    std::string text;
-    text.reserve(line.size() + 1);
-    text += line;
-    text += '\n';
-    Write(text);
+    pending_ += line;
+    pending_ += '\n';
+    Flush();
   }
 
-  // Both lines with one write: under "@timing" a request's reply line and its
-  // time line, so that the bookkeeping between requests stays small against
-  // the replies it times.
-  void WriteLines(const std::string& first, const std::string& second) {
-    std::string text;
-    text.reserve(first.size() + second.size() + 2);
-    text += first;
-    text += '\n';
-    text += second;
-    text += '\n';
-    Write(text);
+  // Text of whole lines, line ends included, with one write.
+  void Write(const std::string& text) {
+    Flush();
+    WriteNow(text);
+  }
+
+  // Text of whole lines, line ends included, written with the next line or
+  // once kBatchBytes have come together.
+  void Collect(const std::string& text) {
+    pending_ += text;
+    if (pending_.size() >= kBatchBytes) Flush();
+  }
+
+  void Flush() {
+    if (pending_.empty()) return;
+    WriteNow(pending_);
+    pending_.clear();
   }
 
  private:
-  void Write(const std::string& text) {
+  static constexpr size_t kBatchBytes = 64 * 1024;
+
+  void WriteNow(const std::string& text) {
     if (file_ != nullptr) file_->WriteAll(text.data(), text.size());
   }
 
   std::unique_ptr<keldan::ScopedHandle> file_;
+  std::string pending_;
 };
 
 class ScenarioRunner {
@@ -157,6 +170,8 @@ class ScenarioRunner {
  private:
   // Gives false when the scenario cannot go on.
   bool RunStep(const ScenarioStep& step) {
+    // Whoever waits for a timed run's answers sees them before any pause.
+    if (step.kind != ScenarioStep::Kind::kRequest) replies_.Flush();
     switch (step.kind) {
       case ScenarioStep::Kind::kRequest:
         return SendRequest(step);
@@ -187,11 +202,14 @@ class ScenarioRunner {
     QueryPerformanceCounter(&answered);
     switch (outcome) {
       case keldan_apps::AppMessenger::Outcome::kReplied:
-        NoteAnswer(step.channel, ReplyLine(step.channel, reply.data(), reply.size()), sent,
-                   answered);
+        answer_.clear();
+        AppendReplyLine(step.channel, reply.data(), reply.size(), &answer_);
+        NoteAnswer(step.channel, sent, answered);
         return true;
       case keldan_apps::AppMessenger::Outcome::kTimedOut:
-        NoteAnswer(step.channel, TimeoutLine(step.channel), sent, answered);
+        answer_ = TimeoutLine(step.channel);
+        answer_ += '\n';
+        NoteAnswer(step.channel, sent, answered);
         return true;
       case keldan_apps::AppMessenger::Outcome::kRefused:
         break;
@@ -200,19 +218,22 @@ class ScenarioRunner {
     return false;
   }
 
-  // Writes the answer's line; under "@timing" followed by the request's TIME
-  // line, and the span from the first request sent to the last reply grows to
-  // this one.
-  void NoteAnswer(const std::string& channel, const std::string& line, LARGE_INTEGER sent,
-                  LARGE_INTEGER answered) {
-    if (!timing_) {
-      replies_.WriteLine(line);
+  // Writes the answer's line (in answer_, with its line end) with one write;
+  // under "@timing" it is followed by the request's TIME line and collected
+  // for a batch, and the span from the first request sent to the last reply
+  // grows to this one. The buffer is kept from answer to answer, so that the
+  // bookkeeping between requests stays small against the replies it times.
+  void NoteAnswer(const std::string& channel, LARGE_INTEGER sent, LARGE_INTEGER answered) {
+    if (timing_) {
+      answer_ += TimeLine(channel, Microseconds(sent, answered));
+      answer_ += '\n';
+      if (requests_answered_ == 0) first_sent_ = sent;
+      last_answered_ = answered;
+      ++requests_answered_;
+      replies_.Collect(answer_);
       return;
     }
-    replies_.WriteLines(line, TimeLine(channel, Microseconds(sent, answered)));
-    if (requests_answered_ == 0) first_sent_ = sent;
-    last_answered_ = answered;
-    ++requests_answered_;
+    replies_.Write(answer_);
   }
 
   uint64_t Microseconds(LARGE_INTEGER from, LARGE_INTEGER to) const {
@@ -233,6 +254,7 @@ class ScenarioRunner {
 
   keldan_apps::AppMessenger app_;
   RepliesFile replies_;
+  std::string answer_;
   bool timing_ = false;
   uint64_t ticks_per_second_ = 1;
   size_t requests_answered_ = 0;

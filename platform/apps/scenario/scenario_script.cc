@@ -176,13 +176,23 @@ ScenarioArguments ParseScenarioArguments(int argc, const char* const* argv) {
 std::string ArgumentLine(std::string_view argument) { return "ARG " + EncodeHex(argument); }
 
 std::string ReplyLine(std::string_view channel, const uint8_t* data, size_t size) {
-  if (size == 0) return std::string(channel) + " EMPTY";
   std::string line;
-  line.reserve(channel.size() + 1 + 2 * size);
-  line += channel;
-  line += ' ';
-  line += EncodeHex(data, size);
+  AppendReplyLine(channel, data, size, &line);
+  line.pop_back();
   return line;
+}
+
+void AppendReplyLine(std::string_view channel, const uint8_t* data, size_t size,
+                     std::string* text) {
+  text->reserve(text->size() + channel.size() + 2 + (size == 0 ? 5 : 2 * size));
+  text->append(channel);
+  text->push_back(' ');
+  if (size == 0) {
+    text->append("EMPTY");
+  } else {
+    keldan::AppendHex(data, size, text);
+  }
+  text->push_back('\n');
 }
 
 std::string TimeoutLine(std::string_view channel) { return std::string(channel) + " TIMEOUT"; }
