@@ -225,8 +225,7 @@ class ScenarioRunner {
   // bookkeeping between requests stays small against the replies it times.
   void NoteAnswer(const std::string& channel, LARGE_INTEGER sent, LARGE_INTEGER answered) {
     if (timing_) {
-      answer_ += TimeLine(channel, Microseconds(sent, answered));
-      answer_ += '\n';
+      AppendTimeLine(channel, Microseconds(sent, answered), &answer_);
       if (requests_answered_ == 0) first_sent_ = sent;
       last_answered_ = answered;
       ++requests_answered_;

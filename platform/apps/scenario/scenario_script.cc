@@ -204,7 +204,18 @@ std::string ErrorLine(std::string_view text) {
 }
 
 std::string TimeLine(std::string_view channel, uint64_t microseconds) {
-  return "TIME " + std::string(channel) + " " + std::to_string(microseconds);
+  std::string line;
+  AppendTimeLine(channel, microseconds, &line);
+  line.pop_back();
+  return line;
+}
+
+void AppendTimeLine(std::string_view channel, uint64_t microseconds, std::string* text) {
+  text->append("TIME ");
+  text->append(channel);
+  text->push_back(' ');
+  text->append(std::to_string(microseconds));
+  text->push_back('\n');
 }
 
 std::string SpanLine(size_t requests, uint64_t microseconds) {

@@ -76,6 +76,8 @@ std::string ErrorLine(std::string_view text);         // "ERROR <text>"
 // "TIME <channel> <microseconds>": how long the request on channel waited for
 // its reply (or its timeout), written only under "@timing".
 std::string TimeLine(std::string_view channel, uint64_t microseconds);
+// The same line with its line end, added to the end of *text.
+void AppendTimeLine(std::string_view channel, uint64_t microseconds, std::string* text);
 // "SPAN <requests> <microseconds>": how many requests were sent, and the time
 // from sending the first of them to the reply (or timeout) of the last,
 // written after the last step only under "@timing". The replies file is
