@@ -51,7 +51,9 @@ constexpr uint32_t kMaxWaitMs = 600000;
 //   @no-frame          render no first frame (anywhere in the file)
 //   @keep-open         leave the window open at the end (anywhere in the file)
 //   @timing            add a "TIME" line after each reply and a "SPAN" line at
-//                      the end (anywhere in the file)
+//                      the end (anywhere in the file); the answers are then
+//                      written to the replies file in batches, before every
+//                      other step and at the end
 // Blank lines and lines starting with '#' are skipped; a trailing '\r' is
 // dropped. Gives false and a message "line N: ..." for the first bad line.
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error);
