@@ -1,31 +1,14 @@
+#include <cstdint>
 #include <utility>
 
+#include "brief_watch.h"
 #include "reply_slot.h"
 
 namespace keldan_apps {
 namespace {
 
-// How long Wait watches for the reply before it sleeps. Only with more than
-// one processor, where the engine runs meanwhile.
-constexpr LONGLONG kWatchMicros = 50;
-
-LONGLONG WatchTicks() {
-  static const LONGLONG ticks = [] {
-    LARGE_INTEGER frequency;
-    if (GetActiveProcessorCount(ALL_PROCESSOR_GROUPS) < 2 ||
-        !QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0) {
-      return LONGLONG{0};
-    }
-    return frequency.QuadPart * kWatchMicros / 1000000;
-  }();
-  return ticks;
-}
-
-LONGLONG Ticks() {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return now.QuadPart;
-}
+// How long Wait watches for the reply before it sleeps.
+constexpr int64_t kWatchMicros = 50;
 
 class ExclusiveLock {
  public:
@@ -57,13 +40,8 @@ void ReplySlot::Deliver(const uint8_t* data, size_t size) {
 }
 
 bool ReplySlot::Wait(uint32_t timeout_ms) {
-  const LONGLONG watch = WatchTicks();
-  if (watch > 0) {
-    const LONGLONG start = Ticks();
-    while (!delivered_flag_.load(std::memory_order_acquire) && Ticks() - start < watch) {
-      SwitchToThread();
-    }
-  }
+  keldan::WatchBriefly(kWatchMicros,
+                       [this] { return delivered_flag_.load(std::memory_order_acquire); });
   ExclusiveLock lock(&lock_);
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   while (!delivered_) {

@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "brief_watch.h"
 #include "bundle_path.h"
 #include "module.h"
 #include "probe_command.h"
@@ -120,12 +121,6 @@ Engine::Engine(const FlutterDesktopEngineProperties& properties)
       const char* argument = properties.dart_entrypoint_argv[i];
       arguments_.emplace_back(argument != nullptr ? argument : "");
     }
-  }
-  LARGE_INTEGER frequency;
-  if (GetActiveProcessorCount(ALL_PROCESSOR_GROUPS) > 1 && QueryPerformanceFrequency(&frequency) &&
-      frequency.QuadPart > 0) {
-    serve_after_dispatch_ = true;
-    ticks_per_second_ = frequency.QuadPart;
   }
 }
 
@@ -336,6 +331,7 @@ void Engine::DispatchQueued() {
     // After a teardown inside this dispatch the replies are still owed.
     AnswerHostMessage(message);
   }
+  PresentRequestedRedraw();
   // A dispatch inside a handler's own message loop returns to it at once.
   if (dispatch_depth_ == 1) KeepServingApplication();
   --dispatch_depth_;
@@ -362,6 +358,9 @@ void Engine::HandleAppEvents(std::deque<AppEvent> events) {
         break;
     }
   }
+}
+
+void Engine::PresentRequestedRedraw() {
   if (!torn_down_ && redraw_requested_) {
     redraw_requested_ = false;
     if (has_frame_) Present();
@@ -369,30 +368,16 @@ void Engine::HandleAppEvents(std::deque<AppEvent> events) {
 }
 
 void Engine::KeepServingApplication() {
-  if (!serve_after_dispatch_ || torn_down_ || connection_ == nullptr) return;
-  const LONGLONG idle_ticks = ticks_per_second_ * kServeIdleMicros / 1000000;
-  const LONGLONG slice_ticks = ticks_per_second_ * kServeSliceMicros / 1000000;
+  if (torn_down_ || connection_ == nullptr) return;
   connection_->BeginServing();
-  const LONGLONG start = Ticks();
-  LONGLONG last_event = start;
-  for (;;) {
-    if (connection_->HasEvents()) {
-      HandleAppEvents(connection_->TakeEvents());
-      if (torn_down_) return;  // the connection has gone with the engine
-      last_event = Ticks();
-      if (last_event - start >= slice_ticks) break;
-      continue;
-    }
-    if (Ticks() - last_event >= idle_ticks) break;
-    SwitchToThread();
+  const keldan::Stopwatch slice;
+  while (keldan::WatchBriefly(kServeIdleMicros, [this] { return connection_->HasEvents(); })) {
+    HandleAppEvents(connection_->TakeEvents());
+    if (torn_down_) return;  // the connection has gone with the engine
+    PresentRequestedRedraw();
+    if (slice.ElapsedMicros() >= kServeSliceMicros) break;
   }
   connection_->EndServing();
-}
-
-LONGLONG Engine::Ticks() {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return now.QuadPart;
 }
 
 void Engine::DeliverAppMessage(AppEvent& event) {

@@ -13,6 +13,7 @@
 #include <flutter_windows.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -118,8 +119,10 @@ class Engine {
   void DispatchQueued();
   void DeliverAppMessage(AppEvent& event);
   void AnswerHostMessage(HostMessage& message);
-  // Delivers the application's events in order, then a requested redraw.
+  // Delivers the application's events in order.
   void HandleAppEvents(std::deque<AppEvent> events);
+  // Presents the last frame again when a redraw was asked for.
+  void PresentRequestedRedraw();
   // An application that waits for a reply usually sends its next message a
   // few microseconds after it. Waking this thread for that message takes a
   // posted message and a pass through the message loop: under Wine several
@@ -127,10 +130,9 @@ class Engine {
   // for most requests. So after a dispatch the thread watches the queue for
   // a moment and serves what comes without a wake: until it has stayed empty
   // for kServeIdleMicros, and for kServeSliceMicros at most, so that the
-  // window's own messages wait no longer than that. Only with more than one
-  // processor, where the application runs meanwhile.
+  // window's own messages wait no longer than that. With one processor it
+  // only takes what is already queued: the application cannot run meanwhile.
   void KeepServingApplication();
-  static LONGLONG Ticks();
   void Present();
   void RequestClose();
   std::string Probe(const std::string& request);
@@ -146,10 +148,8 @@ class Engine {
 
   HWND wake_window_ = nullptr;
   static constexpr UINT kWakeMessage = WM_APP + 1;
-  static constexpr LONGLONG kServeIdleMicros = 50;
-  static constexpr LONGLONG kServeSliceMicros = 2000;
-  bool serve_after_dispatch_ = false;
-  LONGLONG ticks_per_second_ = 0;
+  static constexpr int64_t kServeIdleMicros = 50;
+  static constexpr int64_t kServeSliceMicros = 2000;
   Messenger* messenger_;  // one reference held until Teardown
   FlutterDesktopTextureRegistrar texture_registrar_{this};
 
