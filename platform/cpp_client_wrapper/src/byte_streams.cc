@@ -17,9 +17,7 @@ void ByteBufferStreamWriter::WriteBytes(const uint8_t* bytes, size_t length) {
 }
 
 void ByteBufferStreamWriter::WriteAlignment(uint8_t alignment) {
-  if (alignment < 2) return;
-  size_t padding = (alignment - buffer_->size() % alignment) % alignment;
-  buffer_->insert(buffer_->end(), padding, 0);
+  buffer_->insert(buffer_->end(), AlignmentPadding(buffer_->size(), alignment), 0);
 }
 
 }  // namespace flutter

@@ -14,6 +14,12 @@ class ByteBufferStreamReader;
 class ByteCountingStreamWriter;
 class ByteMemoryStreamWriter;
 
+// The padding bytes that bring a position in a message to a multiple of
+// alignment; none for an alignment below 2.
+inline size_t AlignmentPadding(size_t position, uint8_t alignment) {
+  return alignment < 2 ? 0 : (alignment - position % alignment) % alignment;
+}
+
 // Reads one message. Every read throws CodecError (encodable_value.h) rather
 // than go past the end, and leaves the stream where it was.
 class ByteStreamReader {
@@ -114,8 +120,7 @@ class ByteBufferStreamReader final : public ByteStreamReader {
     std::memcpy(buffer, Take(length), length);
   }
   void ReadAlignment(uint8_t alignment) override {
-    if (alignment < 2) return;
-    size_t padding = (alignment - offset_ % alignment) % alignment;
+    size_t padding = AlignmentPadding(offset_, alignment);
     if (padding > size_ - offset_) Truncated();
     offset_ += padding;
   }
@@ -150,10 +155,7 @@ class ByteCountingStreamWriter final : public ByteStreamWriter {
 
   void WriteByte(uint8_t) override { ++size_; }
   void WriteBytes(const uint8_t*, size_t length) override { size_ += length; }
-  void WriteAlignment(uint8_t alignment) override {
-    if (alignment < 2) return;
-    size_ += (alignment - size_ % alignment) % alignment;
-  }
+  void WriteAlignment(uint8_t alignment) override { size_ += AlignmentPadding(size_, alignment); }
   bool measuring() const override { return true; }
 
   // The bytes written so far.
@@ -178,8 +180,7 @@ class ByteMemoryStreamWriter final : public ByteStreamWriter {
     std::memcpy(Claim(length), bytes, length);
   }
   void WriteAlignment(uint8_t alignment) override {
-    if (alignment < 2) return;
-    size_t padding = (alignment - size() % alignment) % alignment;
+    size_t padding = AlignmentPadding(size(), alignment);
     if (padding != 0) std::memset(Claim(padding), 0, padding);
   }
 
