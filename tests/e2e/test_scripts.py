@@ -144,8 +144,12 @@ def test_arguments_reach_the_program_unchanged_whatever_the_callers_locale(run_p
     assert got == [a.encode("utf-8") for a in arguments if a != "--"]
 
 
+# Headless whatever DISPLAY holds: the run starts a display of its own, so one
+# that cannot be opened is never used.
 @pytest.mark.timeout(360)
-def test_screenshot_run_from_a_users_folder_uses_its_options_file(run_prefix, user_folder):
+@pytest.mark.parametrize("display", [None, ":9999"], ids=["no-display", "unusable-display"])
+def test_screenshot_run_from_a_users_folder_uses_its_options_file(run_prefix, user_folder,
+                                                                  display):
     store = os.path.join(run_prefix.local_appdata_dir(), "firebase-heartbeat", "heartbeats-shopeu")
     if os.path.exists(store):
         os.remove(store)
@@ -155,9 +159,8 @@ def test_screenshot_run_from_a_users_folder_uses_its_options_file(run_prefix, us
     if os.path.exists(marlett):
         os.remove(marlett)
     before = bundle_listing()
-    # Headless: no DISPLAY needed.
     done = script("run", "--no-build", "--screenshot", "window.png", "shop.eu",
-                  env={"WINEPREFIX": run_prefix.path, "DISPLAY": None}, cwd=user_folder,
+                  env={"WINEPREFIX": run_prefix.path, "DISPLAY": display}, cwd=user_folder,
                   timeout=300)
     assert done.returncode == 0, done.stderr
     shot = os.path.join(user_folder, "window.png")
