@@ -18,6 +18,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe
 # rely on: Wine draws the window frames itself, so the X window is the outer
 # window rectangle. Unless --no-keep, the prefix's wineserver is kept alive for
 # a minute after its last program, which makes the next start cheap.
+# shellcheck disable=SC2120  # the one option is optional
 keldan_prefix_init() {
   mkdir -p "$WINEPREFIX"
   (

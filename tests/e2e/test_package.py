@@ -16,9 +16,11 @@ TOP = "keldan-" + VERSION
 
 
 def shipped_from_bundle():
-    """What the package must hold: the bundle's programs, libraries and data."""
+    """What the package must hold: the bundle's programs, libraries and data,
+    and the text that says what the folder is."""
     names = {name for name in os.listdir(BUNDLE_DIR)
              if name.endswith((".exe", ".dll")) and os.path.isfile(os.path.join(BUNDLE_DIR, name))}
+    names.add("README.txt")
     for folder, _, files in os.walk(os.path.join(BUNDLE_DIR, "data")):
         for name in files:
             names.add(os.path.relpath(os.path.join(folder, name), BUNDLE_DIR).replace(os.sep, "/"))
@@ -57,6 +59,16 @@ def test_package_is_named_with_the_version_and_holds_what_a_user_ships():
         assert TOP + "/" + name in files
     assert [name for name in files if "test" in name.lower() or "scenario" in name.lower()] == []
     assert len(packed_binaries()) >= 8
+
+
+def test_readme_says_what_the_folder_is_and_how_to_start_it():
+    with zipfile.ZipFile(PACKAGE) as package:
+        text = package.read(TOP + "/README.txt").decode("ascii")
+    # Windows line ends, for every editor there.
+    assert "\n" not in text.replace("\r\n", "")
+    assert text.startswith("Keldan %s\r\n" % VERSION), text
+    for words in ["double-click keldan.exe", TOP + "\\keldan.exe", "keldan-doctor.exe"]:
+        assert words in text
 
 
 @pytest.mark.parametrize("name", packed_binaries(), ids=lambda name: name[len(TOP) + 1:])
