@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "flutter/basic_message_channel.h"
@@ -99,9 +100,11 @@ TEST(BridgeCodec, WorkedEncodingsMatchByteForByteBothWays) {
   auto options = BridgeCodec().DecodeMessage(Hex(kSmallOptionsHex));
   ASSERT_NE(options, nullptr);
   const auto& record = flutter::GetAs<CustomEncodableValue>(*options).Get<CoreFirebaseOptions>();
-  EXPECT_FALSE(record.option_4 || record.database_url || record.storage_bucket || record.option_7 ||
-               record.tracking_id || record.option_9 || record.option_10 || record.option_11 ||
-               record.option_12 || record.option_13);
+  ForEachField<CoreFirebaseOptions>([&](const auto& field) {
+    if constexpr (!std::decay_t<decltype(field)>::kRequired) {
+      EXPECT_FALSE(field.Of(record).has_value()) << field.name;
+    }
+  });
 }
 
 TEST(BridgeCodec, FullRecordsRoundTrip) {
