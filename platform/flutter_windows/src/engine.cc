@@ -185,8 +185,8 @@ bool Engine::LoadApplication() {
                 " (error " + std::to_string(GetLastError()) + ")");
     return false;
   }
-  app_main_ =
-      reinterpret_cast<FlutterAppMainFunction>(GetProcAddress(app_library_, "FlutterAppMain"));
+  app_main_ = reinterpret_cast<FlutterAppMainFunction>(
+      reinterpret_cast<void*>(GetProcAddress(app_library_, "FlutterAppMain")));
   if (app_main_ == nullptr) {
     ReportError("the application library " + WideToUtf8(aot_library_path_) +
                 " has no FlutterAppMain");
