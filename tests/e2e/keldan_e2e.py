@@ -16,9 +16,11 @@ got and every reply in a replies file that this module parses.
 
 run_keldan(scenario_lines, args=(), files=None, timeout=60, env=None,
            remove=(), app="scenario", command_line=None) -> Result
-    Copies the bundle into a fresh run folder, writes `files` there (a dict of
-    relative path -> str or bytes; relative paths use "/"), deletes the
-    relative paths in `remove`, writes the scenario and runs keldan.exe in that
+    Copies the bundle into a fresh run folder (with the test build of
+    flutter_windows.dll, $KELDAN_TEST_ENGINE, in place of the bundle's own),
+    writes `files` there (a dict of relative path -> str or bytes; relative
+    paths use "/"), deletes the relative paths in `remove`, writes the
+    scenario and runs keldan.exe in that
     folder (its working directory) with `args` followed by
     "--scenario=PATH --replies=PATH", and waits for it to end.
     - scenario_lines: the scenario file's lines (see the scenario language in
@@ -63,9 +65,10 @@ and under the scenario's "@timing": times (list of (channel, microseconds)
 from sending each request to its reply, in order) and span ((requests,
 microseconds) from sending the first request to the last reply; else None).
 
-The engine answers UTF-8 text commands on its probe channel "keldan/probe"
-(see platform/flutter_windows/src/probe_command.h: "registrations", "visible",
-"font-reloads", "window-rect", "send MSG WPARAM LPARAM", ...):
+The test build of the engine answers UTF-8 text commands on its probe channel
+"keldan/probe" (see the table in platform/flutter_windows/testing/probe_service.cc:
+"registrations", "visible", "font-reloads", "window-rect", "send MSG WPARAM
+LPARAM", ...):
     probe_line("visible")      -> the scenario line that sends that command
     probe_answers(result)      -> the probe's replies, in order, as str
 
@@ -114,6 +117,10 @@ BUNDLE_DIR = os.environ.get("KELDAN_BUNDLE_DIR") or os.path.join(ROOT, "out", "b
 APPS_DIR = os.environ.get("KELDAN_APPS_DIR") or os.path.join(ROOT, "out", "apps")
 E2E_TOOL = os.environ.get("KELDAN_E2E_TOOL") or os.path.join(
     ROOT, "build", "cross", "bin", "keldan_e2e_tool.exe")
+# The test build of flutter_windows.dll, which answers the probe channel: every
+# run puts it in place of the bundle's own.
+TEST_ENGINE = os.environ.get("KELDAN_TEST_ENGINE") or os.path.join(
+    ROOT, "build", "cross", "bin", "testing", "flutter_windows.dll")
 TEST_PREFIX = os.environ.get("KELDAN_TEST_PREFIX") or os.path.join(
     ROOT, "build", "wineprefix-test")
 
@@ -353,11 +360,13 @@ class Run:
 
     def __init__(self, scenario_lines, args=(), files=None, env=None, remove=(),
                  app="scenario", command_line=None, launch_as=None, work_files=None):
-        if not os.path.isfile(os.path.join(BUNDLE_DIR, "keldan.exe")):
-            raise AssertionError("no bundle at %s: build the Windows build first" % BUNDLE_DIR)
+        for path in (os.path.join(BUNDLE_DIR, "keldan.exe"), TEST_ENGINE):
+            if not os.path.isfile(path):
+                raise AssertionError("no %s: build the Windows build first" % path)
         self.run_dir = tempfile.mkdtemp(prefix="keldan-e2e-")
         _run_dirs.append(self.run_dir)
         shutil.copytree(BUNDLE_DIR, self.run_dir, dirs_exist_ok=True)
+        shutil.copyfile(TEST_ENGINE, os.path.join(self.run_dir, "flutter_windows.dll"))
         app_path = os.path.join(self.run_dir, "data", "app.so")
         if app == "scenario":
             shutil.copyfile(os.path.join(APPS_DIR, "scenario_app.so"), app_path)

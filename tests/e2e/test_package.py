@@ -11,11 +11,20 @@ import zipfile
 
 import pefile
 
-from keldan_e2e import (BUNDLE_DIR, E2E_TOOL, ROOT, WINDOW_CLASS, WINDOW_TITLE, WM_CLOSE,
-                        run_wine, start_wine, wine_path)
+from keldan_e2e import (BUNDLE_DIR, E2E_TOOL, ROOT, TEST_ENGINE, WINDOW_CLASS, WINDOW_TITLE,
+                        WM_CLOSE, run_wine, start_wine, wine_path)
 
 PACKAGE = os.environ.get("KELDAN_PACKAGE") or os.path.join(ROOT, "out", "keldan-1.2.4+1.zip")
 TOP = "keldan-1.2.4+1"
+
+# What only tests use, each by a text that the test build of
+# flutter_windows.dll carries for it.
+TEST_INSTRUMENTS = [
+    ("the probe channel", b"keldan/probe"),
+    ("the probe's commands", b"registrations"),
+    ("the probe's window messages", b"usage: send MSG WPARAM LPARAM"),
+    ("the title-bar recorder's import hook", b"DwmSetWindowAttribute"),
+]
 
 
 def shipped_from_bundle():
@@ -74,6 +83,17 @@ class PackageTest(unittest.TestCase):
                     with open(stripped, "rb") as f:
                         self.assertTrue(without_stamp(f.read()) == without_stamp(packed),
                                         "differs from the bundle's file, stripped")
+
+    def test_packaged_engine_holds_no_test_instrument(self):
+        with open(TEST_ENGINE, "rb") as f:
+            test_build = f.read()
+        with zipfile.ZipFile(PACKAGE) as package:
+            packaged = package.read(TOP + "/flutter_windows.dll")
+        for label, text in TEST_INSTRUMENTS:
+            with self.subTest(label):
+                # The test build shows that the text stands for the instrument.
+                self.assertTrue(text in test_build, "the test build lacks %r" % text)
+                self.assertFalse(text in packaged, "the package's library holds %r" % text)
 
     def test_unpacked_package_runs_from_another_folder_and_closes_with_0(self):
         folder = tempfile.mkdtemp(prefix="keldan-package-")
