@@ -46,7 +46,7 @@ struct Watch {
 };
 
 // The hook's time, once there, is the shown time; polling's only stands in.
-void Notice(Watch* watch, long long when_us, long long* figure, const char* how) {
+void Notice(Watch* watch, long long when_us, long long* figure) {
   if (*figure >= 0) return;
   *figure = when_us;
   if (watch->hook_us >= 0) {
@@ -87,7 +87,7 @@ void Poll(Watch* watch) {
     window = FindWindowExW(nullptr, window, watch->window_class, watch->title);
     if (window == nullptr) return;
     if (IsWatchedWindow(*watch, window)) {
-      Notice(watch, MicrosecondsSinceStart(*watch), &watch->poll_us, "poll");
+      Notice(watch, MicrosecondsSinceStart(*watch), &watch->poll_us);
       return;
     }
   }
@@ -105,7 +105,7 @@ void DrainMessages(Watch* watch) {
       if (message.message == keldan_bench::kShowingMessage) {
         if (watch->showing_us < 0) watch->showing_us = when;
       } else {
-        Notice(watch, when, &watch->hook_us, "hook");
+        Notice(watch, when, &watch->hook_us);
       }
       continue;
     }
@@ -137,8 +137,8 @@ HHOOK InstallShowHook(const wchar_t* window_class, HANDLE* mapping) {
   library = library.substr(0, library.find_last_of(L"\\/") + 1) + L"keldan_show_hook.dll";
   HMODULE module = LoadLibraryW(library.c_str());
   if (module == nullptr) return nullptr;
-  auto* procedure =
-      reinterpret_cast<HOOKPROC>(GetProcAddress(module, "KeldanShowHookProc"));
+  auto* procedure = reinterpret_cast<HOOKPROC>(
+      reinterpret_cast<void*>(GetProcAddress(module, "KeldanShowHookProc")));
   if (procedure == nullptr) return nullptr;
   return SetWindowsHookExW(WH_CALLWNDPROC, procedure, module, 0);
 }

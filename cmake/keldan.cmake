@@ -16,13 +16,13 @@ endfunction()
 
 # keldan_test(NAME name SOURCES ... LIBS ...)
 # One GoogleTest executable and one CTest entry for it. In the Windows build the
-# test runs under Wine through the cross-compiling emulator.
+# test runs under Wine through the cross-compiling emulator. Its timeout is the
+# test presets' one.
 function(keldan_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120)
 endfunction()
 
 # keldan_fuzzer(NAME name SOURCES ... LIBS ... [INCLUDES ...]): a libFuzzer

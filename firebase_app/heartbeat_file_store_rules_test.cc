@@ -173,7 +173,9 @@ TEST_F(StoreRulesTest, SaveNeverDoesWorseThanAPlainWrite) {
     EXPECT_EQ(files_.files[PathOf(L"heartbeats-shop")], test_case.saved ? new_bytes : old_bytes);
     // No temporary file stays behind, whatever happened.
     EXPECT_THAT(files_.Names(), ElementsAre(L"heartbeats-shop"));
-    if (!files_.check_result.ok()) EXPECT_EQ(files_.new_files_written, 0);
+    if (!files_.check_result.ok()) {
+      EXPECT_EQ(files_.new_files_written, 0);
+    }
   }
 }
 

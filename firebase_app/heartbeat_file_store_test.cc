@@ -79,7 +79,9 @@ Bytes ReadBytes(const std::wstring& path) {
 void WriteBytes(const std::wstring& path, const Bytes& bytes) {
   FILE* file = _wfopen(path.c_str(), L"wb");
   ASSERT_NE(file, nullptr);
-  if (!bytes.empty()) ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  if (!bytes.empty()) {
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  }
   fclose(file);
 }
 

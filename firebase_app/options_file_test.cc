@@ -324,7 +324,9 @@ TEST_F(OptionsFileTest, ReadOptionsFileReadsOnlyWhatFitsTheCap) {
     AppOptionSet options;
     LogCapture capture;
     EXPECT_EQ(ReadOptionsFile(c.path, &options), c.ok);
-    if (c.ok) EXPECT_EQ(Fields(options), Fields(kFromFile));
+    if (c.ok) {
+      EXPECT_EQ(Fields(options), Fields(kFromFile));
+    }
     ExpectLines(capture, c.lines);
   }
 }

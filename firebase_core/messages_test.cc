@@ -504,8 +504,12 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
     ASSERT_EQ(decoded != nullptr, c.decodes);
     ASSERT_EQ(expected != nullptr, c.decodes);
     ASSERT_EQ(plain != nullptr, c.decodes);
-    if (decoded != nullptr) EXPECT_EQ(*decoded, *expected);
-    if (plain != nullptr) EXPECT_EQ(*plain, *expected);
+    if (decoded != nullptr) {
+      EXPECT_EQ(*decoded, *expected);
+    }
+    if (plain != nullptr) {
+      EXPECT_EQ(*plain, *expected);
+    }
   }
 }
 

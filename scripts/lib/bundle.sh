@@ -30,7 +30,7 @@ keldan_check_bundle() {
   for binary in "$dir"/*.exe "$dir"/*.dll; do
     [ -f "$binary" ] || continue
     while read -r library; do
-      [ -n "$library" ] && [ -z "${present[${library,,}]:-}" ] || continue
+      if [ -z "$library" ] || [ -n "${present[${library,,}]:-}" ]; then continue; fi
       [ -n "${needed_by[$library]:-}" ] || absent+=("$library")
       needed_by[$library]+="${needed_by[$library]:+, }$(basename "$binary")"
     done < <(x86_64-w64-mingw32-objdump -p "$binary" 2>/dev/null | sed -n 's/^\s*DLL Name: //p')

@@ -70,3 +70,15 @@ keldan_step() {
   fi
   return "$status"
 }
+
+# keldan_workflow NAME: runs the workflow preset NAME of CMakePresets.json
+# (configure, then build, package or test as the preset says) as a long step
+# named NAME: shows its progress, the steps it starts, the compilers' warnings
+# and the package it writes; the full log is build/logs/NAME.log.
+keldan_workflow() {
+  (
+    cd "$keldan_root" &&
+      KELDAN_STEP_SHOW='^Executing workflow step|: warning:|^CPack: - package' \
+        keldan_step "$1" cmake --workflow --preset "$1"
+  )
+}

@@ -19,6 +19,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe
 # rely on: Wine draws the window frames itself, so the X window is the outer
 # window rectangle. Unless --no-keep, the prefix's wineserver is kept alive for
 # a minute after its last program, which makes the next start cheap.
+# shellcheck disable=SC2120  # the one option is optional
 keldan_prefix_init() {
   mkdir -p "$WINEPREFIX"
   (
@@ -53,8 +54,7 @@ keldan_display_start() {
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
     KELDAN_XVFB_PID=$!
-    local i
-    for i in $(seq 1 100); do
+    for _ in $(seq 1 100); do
       [ -e "/tmp/.X11-unix/X$n" ] && break
       kill -0 "$KELDAN_XVFB_PID" 2>/dev/null || break
       sleep 0.05

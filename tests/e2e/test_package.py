@@ -28,9 +28,11 @@ TEST_INSTRUMENTS = [
 
 
 def shipped_from_bundle():
-    """What the package must hold: the bundle's programs, libraries and data."""
+    """What the package must hold: the bundle's programs, libraries and data,
+    and the text that says what the folder is."""
     names = {name for name in os.listdir(BUNDLE_DIR)
              if name.endswith((".exe", ".dll")) and os.path.isfile(os.path.join(BUNDLE_DIR, name))}
+    names.add("README.txt")
     for folder, _, files in os.walk(os.path.join(BUNDLE_DIR, "data")):
         for name in files:
             names.add(os.path.relpath(os.path.join(folder, name), BUNDLE_DIR).replace(os.sep, "/"))
@@ -62,6 +64,15 @@ class PackageTest(unittest.TestCase):
             self.assertIn(TOP + "/" + name, files)
         self.assertFalse([name for name in files if "test" in name.lower()
                           or "scenario" in name.lower()])
+
+    def test_readme_says_what_the_folder_is_and_how_to_start_it(self):
+        with zipfile.ZipFile(PACKAGE) as package:
+            text = package.read(TOP + "/README.txt").decode("ascii")
+        # Windows line ends, for every editor there.
+        self.assertNotIn("\n", text.replace("\r\n", ""))
+        self.assertTrue(text.startswith("Keldan 1.2.4+1\r\n"), text)
+        for words in ["double-click keldan.exe", TOP + "\\keldan.exe", "keldan-doctor.exe"]:
+            self.assertIn(words, text)
 
     def test_binaries_are_the_bundles_stripped(self):
         folder = tempfile.mkdtemp(prefix="keldan-strip-")

@@ -228,7 +228,9 @@ TEST(StoreListing, EachFileGetsItsStateAndSummary) {
     SCOPED_TRACE(c.label);
     const StoreFile file = DescribeStoreFile("heartbeats-a", c.size, c.bytes);
     EXPECT_EQ(file.state, c.state);
-    if (c.state != StoreState::kValid) EXPECT_TRUE(file.record.days_by_agent.empty());
+    if (c.state != StoreState::kValid) {
+      EXPECT_TRUE(file.record.days_by_agent.empty());
+    }
     if (!c.line.empty()) {
       EXPECT_EQ(StoreListText("F", {file}, false), "Heartbeat stores in F\n" + c.line);
     }

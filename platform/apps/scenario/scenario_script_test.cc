@@ -5,7 +5,7 @@
 namespace scenario_app {
 namespace {
 
-using Kind = ScenarioStep::Kind;
+using StepKind = ScenarioStep::Kind;
 
 TEST(ScenarioParse, ReadsRequestsAndDirectivesInFileOrder) {
   Scenario scenario;
@@ -24,18 +24,18 @@ TEST(ScenarioParse, ReadsRequestsAndDirectivesInFileOrder) {
       << error;
   ASSERT_EQ(scenario.steps.size(), 7u);
   EXPECT_EQ(scenario.RequestCount(), 4u);
-  EXPECT_EQ(scenario.steps[0].kind, Kind::kRequest);
+  EXPECT_EQ(scenario.steps[0].kind, StepKind::kRequest);
   EXPECT_EQ(scenario.steps[0].channel, "keldan/probe");
   EXPECT_EQ(scenario.steps[0].message, (std::vector<uint8_t>{'v', 'i', 's', 'i', 'b', 'l', 'e'}));
   EXPECT_EQ(scenario.steps[1].channel, "empty.channel");
   EXPECT_TRUE(scenario.steps[1].message.empty());
   EXPECT_EQ(scenario.steps[2].channel, "bare.channel");
   EXPECT_TRUE(scenario.steps[2].message.empty());
-  EXPECT_EQ(scenario.steps[3].kind, Kind::kWait);
+  EXPECT_EQ(scenario.steps[3].kind, StepKind::kWait);
   EXPECT_EQ(scenario.steps[3].wait_ms, 250u);
-  EXPECT_EQ(scenario.steps[4].kind, Kind::kRender);
+  EXPECT_EQ(scenario.steps[4].kind, StepKind::kRender);
   EXPECT_EQ(scenario.steps[4].text, "two\nlines \\ here");
-  EXPECT_EQ(scenario.steps[5].kind, Kind::kWaitFile);
+  EXPECT_EQ(scenario.steps[5].kind, StepKind::kWaitFile);
   EXPECT_EQ(scenario.steps[5].text, "Z:\\tmp\\go on");
   EXPECT_EQ(scenario.steps[6].message, (std::vector<uint8_t>{0x0A, 0x0B}));
   EXPECT_TRUE(scenario.render_first_frame);

@@ -77,7 +77,7 @@ bool Engine::LoadApplication() {
   }
   app_library_.reset(library);
   app_main_ = reinterpret_cast<FlutterAppMainFunction>(
-      GetProcAddress(app_library_.get(), "FlutterAppMain"));
+      reinterpret_cast<void*>(GetProcAddress(app_library_.get(), "FlutterAppMain")));
   if (app_main_ == nullptr) {
     ReportError("the application library " + WideToUtf8(aot_library_path_) +
                 " has no FlutterAppMain");

@@ -54,7 +54,9 @@ TEST(ProbeNumber, ReadsDecimalHexAndSignAndRejectsTheRest) {
     SCOPED_TRACE(c.text);
     int64_t value = 0;
     EXPECT_EQ(ParseProbeNumber(c.text, &value), c.ok);
-    if (c.ok) EXPECT_EQ(value, c.value);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+    }
   }
 }
 
