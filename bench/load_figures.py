@@ -24,7 +24,9 @@ Needs DISPLAY and an initialised WINEPREFIX (scripts/bench sets both up), and:
   KELDAN_BUNDLE_DIR  the bundle (keldan.exe, DLLs, data/)
   KELDAN_APPS_DIR    scenario_app.so
   KELDAN_BENCH_DIR   keldan_first_paint.exe (the wine_bench target)
-Each of them defaults to its place under out/.
+Each of them defaults to its place under out/. The memory probes need the test
+build of flutter_windows.dll: KELDAN_TEST_ENGINE, by default
+build/cross/bin/testing/flutter_windows.dll.
 """
 
 import argparse
@@ -32,14 +34,16 @@ import math
 import os
 import statistics
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from bridge_codec import INITIALIZE_APP, Options, encode  # noqa: E402
-from keldan_e2e import probe_line, run_keldan, run_wine  # noqa: E402
+from bridge_codec import Options  # noqa: E402
+from keldan_e2e import TEST_PREFIX, Keldan, WinePrefix, initialize_line, probe_line  # noqa: E402
+from protocol import PROBE_CHANNEL  # noqa: E402
 from load_scenario import APP_NAMES, build_load, check_replies, memory_figures  # noqa: E402
 
 BENCH_DIR = os.path.abspath(os.environ.get("KELDAN_BENCH_DIR") or
@@ -66,12 +70,12 @@ def goal(met, text):
     return "(goal %s: %s)" % (text, "met" if met else "NOT met")
 
 
-def load_run(count, seed, problems):
+def load_run(keldan, count, seed, problems):
     """Runs the load; gives (load, result, process seconds)."""
     marks = sorted({min(1000, count), count})
     load = build_load(count=count, seed=seed, memory_after=marks)
     started = time.monotonic()
-    result = run_keldan(["@timing"] + load.lines, timeout=max(240, count // 20))
+    result = keldan.run(["@timing"] + load.lines, timeout=max(240, count // 20))
     seconds = time.monotonic() - started
     if result.exit_code != 0:
         problems.append("the load run ended with exit code %d" % result.exit_code)
@@ -121,7 +125,7 @@ def keldan_peak(load, result, problems):
     return memory[last][1] if last in memory else None
 
 
-def bare_window_peak(runs, problems):
+def bare_window_peak(wine, runs, problems):
     """The median peak working set of keldan_first_paint.exe over `runs` runs."""
     program = os.path.join(BENCH_DIR, "keldan_first_paint.exe")
     if not os.path.isfile(program):
@@ -129,7 +133,7 @@ def bare_window_peak(runs, problems):
         return None
     peaks = []
     for _ in range(runs):
-        code, out, err = run_wine([program, "--peak-memory"], timeout=60)
+        code, out, err = wine.run([program, "--peak-memory"], timeout=60)
         fields = dict(part.split("=", 1) for part in out.split() if "=" in part)
         if code != 0 or "peak_working_set" not in fields:
             problems.append("keldan_first_paint.exe --peak-memory: exit %d, %r %r" % (
@@ -144,18 +148,18 @@ def bare_window_peak(runs, problems):
     return peak
 
 
-def app_cost(apps, problems):
+def app_cost(keldan, apps, problems):
     """Working set growth per created app, over `apps` apps after WARM_APPS.
     Gives (bytes per app, peak working set before any app), or None."""
     options = Options(api_key="bench-key", app_id="1:1:windows:1", project_id="bench")
     lines = [probe_line("memory")]
     for index in range(WARM_APPS + apps):
-        lines.append("%s %s" % (INITIALIZE_APP, encode(["bench-app-%04d" % index, options]).hex()))
+        lines.append(initialize_line("bench-app-%04d" % index, options))
         if index + 1 == WARM_APPS:
             lines.append(probe_line("memory"))
     lines.append(probe_line("memory"))
-    result = run_keldan(lines, timeout=240)
-    answers = [data for channel, data in result.replies if channel == "keldan/probe"]
+    result = keldan.run(lines, timeout=240)
+    answers = [data for channel, data in result.replies if channel == PROBE_CHANNEL]
     figures = []
     for data in answers:
         words = (data or b"").decode("utf-8", "replace").split()
@@ -191,16 +195,20 @@ def main():
 
     problems = []
     print("load average at the start: %.2f %.2f %.2f" % os.getloadavg())
-    print("load run: %d requests through one keldan.exe ..." % options.count, flush=True)
-    load, result, seconds = load_run(options.count, options.seed, problems)
-    print_load(load, result, seconds, options.seed)
-    keldan = keldan_peak(load, result, problems)
-    print("bare window runs ...", flush=True)
-    bare = bare_window_peak(options.runs, problems)
-    print("app cost run: %d apps ..." % (WARM_APPS + options.apps), flush=True)
-    cost = app_cost(options.apps, problems)
-    if keldan and bare:
-        ratio = keldan / bare
+    # The runs' copies of the bundle go into a temporary folder; the e2e
+    # harness takes its prefix from $KELDAN_TEST_PREFIX, which scripts/bench sets.
+    with tempfile.TemporaryDirectory(prefix="keldan-load-") as folder, \
+            Keldan(WinePrefix(TEST_PREFIX), folder) as keldan:
+        print("load run: %d requests through one keldan.exe ..." % options.count, flush=True)
+        load, result, seconds = load_run(keldan, options.count, options.seed, problems)
+        print_load(load, result, seconds, options.seed)
+        keldan_peak_set = keldan_peak(load, result, problems)
+        print("bare window runs ...", flush=True)
+        bare = bare_window_peak(keldan.wine, options.runs, problems)
+        print("app cost run: %d apps ..." % (WARM_APPS + options.apps), flush=True)
+        cost = app_cost(keldan, options.apps, problems)
+    if keldan_peak_set and bare:
+        ratio = keldan_peak_set / bare
         print("working set ratio        %.2f, keldan.exe after the load / bare window %s" % (
             ratio, goal(ratio <= GOAL_MEMORY_RATIO, "at most %.1f" % GOAL_MEMORY_RATIO)))
     if cost and bare:

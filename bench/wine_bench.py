@@ -38,7 +38,8 @@ import uuid
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from bridge_codec import INITIALIZE_APP, Options, encode  # noqa: E402
+from bridge_codec import Options, encode  # noqa: E402
+from protocol import INITIALIZE_APP  # noqa: E402
 
 BUNDLE_DIR = os.path.abspath(os.environ.get("KELDAN_BUNDLE_DIR") or os.path.join(ROOT, "out", "bundle"))
 APPS_DIR = os.path.abspath(os.environ.get("KELDAN_APPS_DIR") or os.path.join(ROOT, "out", "apps"))

@@ -1,6 +1,5 @@
-# Sourced by the scripts and (through scripts/with-display) the tests: a Wine
-# prefix of our own and a display to draw on. This is the one place that
-# starts a virtual display.
+# Sourced by the scripts and the tests: a Wine prefix of our own. (A display
+# to draw on comes from scripts/with-display.)
 
 keldan_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -42,36 +41,4 @@ keldan_prefix_init() {
   [ "${1:-}" = --no-keep ] && return 0
   # One wineserver kept alive between runs makes each start cheap.
   wineserver -p60 9>&- >/dev/null 2>&1 || true
-}
-
-# keldan_display_start [--own]: starts Xvfb (2560x1600, 24 bits) on a free
-# display when there is no DISPLAY, or always with --own, and exports DISPLAY.
-# Sets KELDAN_XVFB_PID when it started one.
-keldan_display_start() {
-  [ -n "${DISPLAY:-}" ] && [ "${1:-}" != --own ] && return 0
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
-    KELDAN_XVFB_PID=$!
-    for _ in $(seq 1 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      kill -0 "$KELDAN_XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-    if [ -e "/tmp/.X11-unix/X$n" ]; then
-      export DISPLAY=":$n"
-      return 0
-    fi
-  done
-  echo "no free X display number for Xvfb between :90 and :140 (or Xvfb does not start: is the xvfb package installed?)" >&2
-  return 1
-}
-
-keldan_display_stop() {
-  if [ -n "${KELDAN_XVFB_PID:-}" ]; then
-    kill "$KELDAN_XVFB_PID" 2>/dev/null || true
-    wait "$KELDAN_XVFB_PID" 2>/dev/null || true
-    unset KELDAN_XVFB_PID
-  fi
 }

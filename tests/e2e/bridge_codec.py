@@ -4,18 +4,11 @@ the bridge's two records (type codes 129 and 130).
 
     encode(["a", Options(api_key="k", app_id="i", project_id="p")]) -> bytes
     decode(reply_bytes) -> None, bool, int, str, list, dict, Options or Response
+
+The channels these messages go on are in protocol.py.
 """
 
 import struct
-
-CORE = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi."
-APP = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi."
-INITIALIZE_APP = CORE + "initializeApp"
-INITIALIZE_CORE = CORE + "initializeCore"
-OPTIONS_FROM_RESOURCE = CORE + "optionsFromResource"
-DATA_COLLECTION = APP + "setAutomaticDataCollectionEnabled"
-RESOURCE_MANAGEMENT = APP + "setAutomaticResourceManagementEnabled"
-DELETE = APP + "delete"
 
 OPTION_FIELDS = ["api_key", "app_id", "messaging_sender_id", "project_id", "option_4",
                  "database_url", "storage_bucket", "option_7", "tracking_id", "option_9",

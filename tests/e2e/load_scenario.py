@@ -24,14 +24,12 @@ for a legitimate reason.
 import collections
 import random
 
-from bridge_codec import (DATA_COLLECTION, DELETE, INITIALIZE_APP, INITIALIZE_CORE,
-                          OPTIONS_FROM_RESOURCE, RESOURCE_MANAGEMENT, Options, Response,
-                          decode, encode, error_envelope)
-
-PROBE_CHANNEL = "keldan/probe"
-DEFAULT_APP = "__FIRAPP_DEFAULT"
-SUCCESS_WITHOUT_RESULT = bytes.fromhex("0c0100")
-EMPTY = b""
+from bridge_codec import Options, Response, decode, encode, error_envelope
+from protocol import (BAD_ANY_CAST, BAD_SUBSCRIPT, BAD_VARIANT, BRIDGE_CHANNELS,
+                      DATA_COLLECTION, DEFAULT_APP, DELETE, EMPTY, INITIALIZE_APP,
+                      INITIALIZE_CORE, MISSING_OPTIONS, NO_OPTIONS_RESOURCE, NULL_ENABLED,
+                      NULL_NAME, NULL_REQUEST, OPTIONS_FROM_RESOURCE, PROBE_CHANNEL,
+                      RESOURCE_MANAGEMENT, SUCCESS_WITHOUT_RESULT)
 
 # Names the load creates apps for. One holds a NUL: the app is named by the
 # text before it. The default app's name sorts last in listings.
@@ -39,13 +37,6 @@ APP_NAMES = ["load-%02d" % i for i in range(22)] + ["Load-Upper", "load-nul\0tai
 # Names only ever sent with incomplete options: never created, so every
 # request for them fails.
 INCOMPLETE_NAMES = ["load-incomplete-%d" % i for i in range(3)]
-
-BAD_VARIANT = "bad variant access"
-BAD_SUBSCRIPT = "invalid vector subscript"
-BAD_ANY_CAST = "Bad any_cast"
-NULL_NAME = "app_name_arg unexpectedly null."
-NULL_ENABLED = "enabled_arg unexpectedly null."
-NULL_REQUEST = "initialize_app_request_arg unexpectedly null."
 
 # Type codes that neither the standard format nor the bridge knows: each reads
 # as null and consumes no payload.
@@ -164,7 +155,7 @@ class _Generator:
         message = encode([name, Options(api_key=self._text("key"))])
         app = self.apps.get(_cut_at_nul(name))
         if app is None:
-            return INITIALIZE_APP, message, Expect("error", "missing-options")
+            return INITIALIZE_APP, message, Expect("error", MISSING_OPTIONS)
         return INITIALIZE_APP, message, exactly(encode([app]))
 
     def initialize_core(self):
@@ -173,7 +164,7 @@ class _Generator:
 
     def options_from_resource(self):
         message = self.rng.choice([b"", encode(None), encode([self._any_name()])])
-        return OPTIONS_FROM_RESOURCE, message, Expect("error", "no-options-resource")
+        return OPTIONS_FROM_RESOURCE, message, Expect("error", NO_OPTIONS_RESOURCE)
 
     def set_automatic(self):
         channel = self.rng.choice([DATA_COLLECTION, RESOURCE_MANAGEMENT])
@@ -222,8 +213,7 @@ class _Generator:
     def undecodable(self):
         """A message the codec cannot read: an empty reply, whatever the channel."""
         rng = self.rng
-        channel = rng.choice([INITIALIZE_APP, INITIALIZE_CORE, OPTIONS_FROM_RESOURCE,
-                              DATA_COLLECTION, RESOURCE_MANAGEMENT, DELETE])
+        channel = rng.choice(BRIDGE_CHANNELS)
         name = self._any_name()
         whole = encode([name, self._options()])
         name_bytes = encode(name)
@@ -250,8 +240,7 @@ class _Generator:
     def random_bytes(self):
         """Bytes of no particular shape: one reply of some kind."""
         rng = self.rng
-        channel = rng.choice([INITIALIZE_APP, INITIALIZE_CORE, OPTIONS_FROM_RESOURCE,
-                              DATA_COLLECTION, RESOURCE_MANAGEMENT, DELETE])
+        channel = rng.choice(BRIDGE_CHANNELS)
         message = bytes(rng.randrange(256) for _ in range(rng.randrange(1, 48)))
         return channel, message, Expect("any", None)
 

@@ -3,11 +3,10 @@ formed and malformed, through one keldan.exe (load_scenario.py makes them and
 works out their replies). bench/load_figures.py runs the same load for its
 figures."""
 
-import sys
 import time
-import unittest
 
-from keldan_e2e import run_keldan
+import pytest
+
 from load_scenario import build_load, check_replies, memory_figures
 
 MIB = 1024 * 1024
@@ -16,50 +15,45 @@ MIB = 1024 * 1024
 PEAK_GROWTH_LIMIT = 64 * MIB
 
 
-class LoadTest(unittest.TestCase):
+@pytest.mark.slow
+@pytest.mark.timeout(300)
+def test_every_request_is_answered_once_and_memory_stays_bounded(keldan, note):
+    load = build_load(count=10000, seed=1, memory_after=(1000, 10000))
+    started = time.monotonic()
+    # "@timing": the application also times every request and the whole run;
+    # the figures come from bench/load_figures.py, only their consistency is
+    # checked here.
+    result = keldan.run(["@timing"] + load.lines, timeout=240)
+    seconds = time.monotonic() - started
 
-    def test_every_request_is_answered_once_and_memory_stays_bounded(self):
-        load = build_load(count=10000, seed=1, memory_after=(1000, 10000))
-        started = time.monotonic()
-        # "@timing": the application also times every request and the whole
-        # run; the figures come from bench/load_figures.py, only their
-        # consistency is checked here.
-        result = run_keldan(["@timing"] + load.lines, timeout=240)
-        seconds = time.monotonic() - started
+    assert result.exit_code == 0, result.stderr[-2000:]
+    assert result.errors == []
+    problems = check_replies(load, result.replies)
+    assert problems == [], "\n".join(problems)
 
-        self.assertEqual(result.exit_code, 0, result.stderr[-2000:])
-        self.assertEqual(result.errors, [])
-        problems = check_replies(load, result.replies)
-        self.assertEqual(problems, [], "\n".join(problems))
+    memory = memory_figures(load, result.replies)
+    assert sorted(memory) == [1000, 10000], [result.replies[i] for i in load.memory_lines.values()
+                                             if i < len(result.replies)]
+    peak_1000, peak_10000 = memory[1000][1], memory[10000][1]
+    note("load: %d requests in %.1f s; peak working set %.1f MiB after 1,000, "
+         "%.1f MiB after 10,000" % (load.requests, seconds, peak_1000 / MIB, peak_10000 / MIB))
+    assert peak_10000 < peak_1000 + PEAK_GROWTH_LIMIT
 
-        memory = memory_figures(load, result.replies)
-        self.assertEqual(sorted(memory), [1000, 10000],
-                         [result.replies[i] for i in load.memory_lines.values()
-                          if i < len(result.replies)])
-        peak_1000, peak_10000 = memory[1000][1], memory[10000][1]
-        print("\nload: %d requests in %.1f s; peak working set %.1f MiB after 1,000, "
-              "%.1f MiB after 10,000" % (load.requests, seconds, peak_1000 / MIB,
-                                         peak_10000 / MIB), file=sys.stderr)
-        self.assertLess(peak_10000, peak_1000 + PEAK_GROWTH_LIMIT)
-
-        # One reply time per request, in order, and the span from the first
-        # request sent to the last reply holds every one of them.
-        self.assertEqual([channel for channel, _ in result.times],
-                         [line.rpartition(" ")[0] for line in load.lines])
-        self.assertIsNotNone(result.span)
-        requests, span_us = result.span
-        self.assertEqual(requests, len(load.lines))
-        self.assertGreaterEqual(span_us, sum(us for _, us in result.times))
-        self.assertGreater(span_us, 0)
-
-    def test_timing_of_one_request_spans_exactly_its_reply(self):
-        load = build_load(count=1, seed=1, memory_after=())
-        result = run_keldan(["@timing"] + load.lines)
-        self.assertEqual(result.exit_code, 0, result.stderr[-2000:])
-        self.assertEqual(check_replies(load, result.replies), [])
-        self.assertEqual(len(result.times), 1)
-        self.assertEqual(result.span, (1, result.times[0][1]))
+    # One reply time per request, in order, and the span from the first
+    # request sent to the last reply holds every one of them.
+    assert [channel for channel, _ in result.times] == [line.rpartition(" ")[0]
+                                                       for line in load.lines]
+    assert result.span is not None
+    requests, span_us = result.span
+    assert requests == len(load.lines)
+    assert span_us >= sum(us for _, us in result.times)
+    assert span_us > 0
 
 
-if __name__ == "__main__":
-    unittest.main()
+def test_timing_of_one_request_spans_exactly_its_reply(keldan):
+    load = build_load(count=1, seed=1, memory_after=())
+    result = keldan.run(["@timing"] + load.lines)
+    assert result.exit_code == 0, result.stderr[-2000:]
+    assert check_replies(load, result.replies) == []
+    assert len(result.times) == 1
+    assert result.span == (1, result.times[0][1])

@@ -2,20 +2,26 @@
 ships with stripped binaries, and runnable once unpacked."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 import time
-import unittest
 import zipfile
 
 import pefile
+import pytest
 
-from keldan_e2e import (BUNDLE_DIR, E2E_TOOL, ROOT, WINDOW_CLASS, WINDOW_TITLE, WM_CLOSE,
-                        run_wine, start_wine, wine_path)
+from keldan_e2e import (BUNDLE_DIR, E2E_TOOL, PACKAGE, TEST_ENGINE, VERSION, WINDOW_CLASS,
+                        WINDOW_TITLE, WM_CLOSE, wine_path)
 
-PACKAGE = os.environ.get("KELDAN_PACKAGE") or os.path.join(ROOT, "out", "keldan-1.2.4+1.zip")
-TOP = "keldan-1.2.4+1"
+TOP = "keldan-" + VERSION
+
+# What only tests use, each by a text that the test build of
+# flutter_windows.dll carries for it: (id, text).
+TEST_INSTRUMENTS = [
+    ("probe-channel", b"keldan/probe"),
+    ("probe-commands", b"registrations"),
+    ("probe-window-messages", b"usage: send MSG WPARAM LPARAM"),
+    ("title-bar-recorder-import-hook", b"DwmSetWindowAttribute"),
+]
 
 
 def shipped_from_bundle():
@@ -30,6 +36,15 @@ def shipped_from_bundle():
     return {TOP + "/" + name for name in names}
 
 
+def packed_binaries():
+    """The programs and libraries in the package, found when the tests are
+    collected (none when there is no package: the contents test says so)."""
+    if not os.path.isfile(PACKAGE):
+        return []
+    with zipfile.ZipFile(PACKAGE) as package:
+        return [name for name in package.namelist() if name.endswith((".exe", ".dll", ".so"))]
+
+
 def without_stamp(data):
     """The image with its time stamp and checksum zeroed: strip writes a new
     time stamp each time."""
@@ -41,76 +56,78 @@ def without_stamp(data):
     return bytes(data)
 
 
-class PackageTest(unittest.TestCase):
+def test_package_is_named_with_the_version_and_holds_what_a_user_ships():
+    assert os.path.basename(PACKAGE) == TOP + ".zip"
+    with zipfile.ZipFile(PACKAGE) as package:
+        files = {name for name in package.namelist() if not name.endswith("/")}
+    assert files == shipped_from_bundle()
+    for name in ["keldan.exe", "flutter_windows.dll", "connectivity_plus_plugin.dll",
+                 "flutter_secure_storage_windows_plugin.dll", "screen_retriever_plugin.dll",
+                 "url_launcher_windows_plugin.dll", "window_manager_plugin.dll",
+                 "data/app.so", "data/icudtl.dat", "data/flutter_assets/AssetManifest.json"]:
+        assert TOP + "/" + name in files
+    assert [name for name in files if "test" in name.lower() or "scenario" in name.lower()] == []
+    assert len(packed_binaries()) >= 8
 
-    def test_package_is_named_with_the_version_and_holds_what_a_user_ships(self):
-        self.assertEqual(os.path.basename(PACKAGE), TOP + ".zip")
-        with zipfile.ZipFile(PACKAGE) as package:
-            files = {name for name in package.namelist() if not name.endswith("/")}
-        self.assertEqual(files, shipped_from_bundle())
-        for name in ["keldan.exe", "flutter_windows.dll", "connectivity_plus_plugin.dll",
-                     "flutter_secure_storage_windows_plugin.dll", "screen_retriever_plugin.dll",
-                     "url_launcher_windows_plugin.dll", "window_manager_plugin.dll",
-                     "data/app.so", "data/icudtl.dat", "data/flutter_assets/AssetManifest.json"]:
-            self.assertIn(TOP + "/" + name, files)
-        self.assertFalse([name for name in files if "test" in name.lower()
-                          or "scenario" in name.lower()])
 
-    def test_readme_says_what_the_folder_is_and_how_to_start_it(self):
-        with zipfile.ZipFile(PACKAGE) as package:
-            text = package.read(TOP + "/README.txt").decode("ascii")
-        # Windows line ends, for every editor there.
-        self.assertNotIn("\n", text.replace("\r\n", ""))
-        self.assertTrue(text.startswith("Keldan 1.2.4+1\r\n"), text)
-        for words in ["double-click keldan.exe", TOP + "\\keldan.exe", "keldan-doctor.exe"]:
-            self.assertIn(words, text)
+def test_readme_says_what_the_folder_is_and_how_to_start_it():
+    with zipfile.ZipFile(PACKAGE) as package:
+        text = package.read(TOP + "/README.txt").decode("ascii")
+    # Windows line ends, for every editor there.
+    assert "\n" not in text.replace("\r\n", "")
+    assert text.startswith("Keldan %s\r\n" % VERSION), text
+    for words in ["double-click keldan.exe", TOP + "\\keldan.exe", "keldan-doctor.exe"]:
+        assert words in text
 
-    def test_binaries_are_the_bundles_stripped(self):
-        folder = tempfile.mkdtemp(prefix="keldan-strip-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        with zipfile.ZipFile(PACKAGE) as package:
-            binaries = [name for name in package.namelist()
-                        if name.endswith((".exe", ".dll", ".so"))]
-            self.assertGreaterEqual(len(binaries), 8)
-            for name in binaries:
-                with self.subTest(name):
-                    packed = package.read(name)
-                    header = pefile.PE(data=packed, fast_load=True).FILE_HEADER
-                    self.assertEqual((header.PointerToSymbolTable, header.NumberOfSymbols), (0, 0))
-                    # The bundle's own file (so data/app.so is the demo
-                    # application), stripped and nothing else.
-                    stripped = os.path.join(folder, os.path.basename(name))
-                    subprocess.run(["x86_64-w64-mingw32-strip", "--strip-all", "-o", stripped,
-                                    os.path.join(BUNDLE_DIR, name[len(TOP) + 1:])], check=True)
-                    with open(stripped, "rb") as f:
-                        self.assertTrue(without_stamp(f.read()) == without_stamp(packed),
-                                        "differs from the bundle's file, stripped")
 
-    def test_unpacked_package_runs_from_another_folder_and_closes_with_0(self):
-        folder = tempfile.mkdtemp(prefix="keldan-package-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        with zipfile.ZipFile(PACKAGE) as package:
-            package.extractall(folder)
-        work = os.path.join(folder, "work")
-        os.mkdir(work)
-        output = open(os.path.join(work, "output.txt"), "w+b")
-        self.addCleanup(output.close)
+@pytest.mark.parametrize("name", packed_binaries(), ids=lambda name: name[len(TOP) + 1:])
+def test_binary_is_the_bundles_stripped(tmp_path, name):
+    with zipfile.ZipFile(PACKAGE) as package:
+        packed = package.read(name)
+    header = pefile.PE(data=packed, fast_load=True).FILE_HEADER
+    assert (header.PointerToSymbolTable, header.NumberOfSymbols) == (0, 0)
+    # The bundle's own file (so data/app.so is the demo application),
+    # stripped and nothing else.
+    stripped = tmp_path / os.path.basename(name)
+    subprocess.run(["x86_64-w64-mingw32-strip", "--strip-all", "-o", str(stripped),
+                    os.path.join(BUNDLE_DIR, name[len(TOP) + 1:])], check=True)
+    assert without_stamp(stripped.read_bytes()) == without_stamp(packed), \
+        "differs from the bundle's file, stripped"
+
+
+@pytest.mark.parametrize("text", [text for _, text in TEST_INSTRUMENTS],
+                         ids=[label for label, _ in TEST_INSTRUMENTS])
+def test_packaged_engine_holds_no_test_instrument(text):
+    with open(TEST_ENGINE, "rb") as f:
+        test_build = f.read()
+    with zipfile.ZipFile(PACKAGE) as package:
+        packaged = package.read(TOP + "/flutter_windows.dll")
+    # The test build shows that the text stands for the instrument. (The
+    # libraries themselves are too long to print.)
+    in_test_build, in_package = text in test_build, text in packaged
+    assert in_test_build, "the test build lacks %r" % text
+    assert not in_package, "the package's library holds %r" % text
+
+
+def test_unpacked_package_runs_from_another_folder_and_closes_with_0(keldan, wine, tmp_path):
+    folder = tmp_path / "unpacked"
+    with zipfile.ZipFile(PACKAGE) as package:
+        package.extractall(folder)
+    work = folder / "work"
+    work.mkdir()
+    with open(work / "output.txt", "w+b") as output:
         exe = wine_path(os.path.join(folder, TOP, "keldan.exe"))
-        process = start_wine([exe, "unpacked"], output, cwd=work)
+        process = keldan.start_wine([exe, "unpacked"], output, cwd=str(work))
         deadline = time.monotonic() + 60
         visible = False
         while time.monotonic() < deadline and process.poll() is None:
-            code, out, _ = run_wine([E2E_TOOL, "find-window", WINDOW_CLASS, WINDOW_TITLE])
+            code, out, _ = wine.run([E2E_TOOL, "find-window", WINDOW_CLASS, WINDOW_TITLE])
             if code == 0 and out.startswith("visible=1"):
                 visible = True
                 break
             time.sleep(0.3)
         output.seek(0)
-        self.assertTrue(visible, "no visible window: %s" % output.read())
-        code, _, err = run_wine([E2E_TOOL, "post", WINDOW_CLASS, WINDOW_TITLE, str(WM_CLOSE)])
-        self.assertEqual(code, 0, err)
-        self.assertEqual(process.wait(timeout=60), 0)
-
-
-if __name__ == "__main__":
-    unittest.main()
+        assert visible, "no visible window: %s" % output.read()
+    code, _, err = wine.run([E2E_TOOL, "post", WINDOW_CLASS, WINDOW_TITLE, str(WM_CLOSE)])
+    assert code == 0, err
+    assert process.wait(timeout=60) == 0

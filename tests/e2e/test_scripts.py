@@ -10,19 +10,22 @@ import os
 import shutil
 import struct
 import subprocess
-import tempfile
-import unittest
 
-from keldan_e2e import (APPS_DIR, BUNDLE_DIR, ROOT, TEST_PREFIX, local_appdata_dir,
-                        parse_replies, wine_path)
+import pytest
+
+from keldan_e2e import (APPS_DIR, BUNDLE_DIR, ROOT, TEST_PREFIX, WinePrefix, parse_replies,
+                        wine_path)
 
 SCRIPTS = os.path.join(ROOT, "scripts")
-RUN_PREFIX = TEST_PREFIX + "-run"
 EXAMPLE = os.path.join(ROOT, "examples", "google-services-desktop.json")
+# scripts/run hands arguments it does not know to keldan.exe instead.
+SCRIPT_NAMES = ["build", "run", "test", "bench", "package", "install-deps", "with-display",
+                "wine-exec"]
 
 
 def script(name, *arguments, env=None, cwd=None, timeout=60):
-    """Runs scripts/NAME; gives the CompletedProcess (text output)."""
+    """Runs scripts/NAME; gives the CompletedProcess (text output). A None in
+    env removes that variable."""
     full_env = dict(os.environ)
     full_env.update(env or {})
     for key in [k for k, v in full_env.items() if v is None]:
@@ -52,120 +55,124 @@ def bundle_listing():
                   for folder, _, files in os.walk(BUNDLE_DIR) for name in files)
 
 
-class OptionsTest(unittest.TestCase):
-
-    def test_every_script_answers_help_and_refuses_an_unknown_option(self):
-        # scripts/run hands arguments it does not know to keldan.exe instead.
-        names = ["build", "run", "test", "bench", "package", "install-deps", "with-display",
-                 "wine-exec"]
-        for name in names:
-            with self.subTest(name, asked="--help"):
-                done = script(name, "--help")
-                self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertTrue(done.stdout.startswith("Usage: scripts/" + name), done.stdout)
-            if name == "run":
-                continue
-            with self.subTest(name, asked="--no-such-option"):
-                done = script(name, "--no-such-option")
-                self.assertNotEqual(done.returncode, 0)
-                self.assertEqual(done.stdout, "")
-                self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
-                self.assertIn('unknown option "--no-such-option"', done.stderr)
+@pytest.mark.parametrize("name", SCRIPT_NAMES)
+def test_script_answers_help(name):
+    done = script(name, "--help")
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.startswith("Usage: scripts/" + name), done.stdout
 
 
-class RunTest(unittest.TestCase):
-
-    @classmethod
-    def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=RUN_PREFIX),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def user_folder(self):
-        folder = tempfile.mkdtemp(prefix="keldan-user-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        shutil.copy(EXAMPLE, folder)
-        return folder
-
-    def test_failures_before_and_at_the_start_say_what_to_do(self):
-        incomplete = tempfile.mkdtemp(prefix="keldan-bundle-")
-        self.addCleanup(shutil.rmtree, incomplete, True)
-        shutil.copytree(BUNDLE_DIR, incomplete, dirs_exist_ok=True)
-        os.remove(os.path.join(incomplete, "window_manager_plugin.dll"))
-        # A library that is there but cannot be loaded: Wine refuses the start.
-        broken = tempfile.mkdtemp(prefix="keldan-bundle-")
-        self.addCleanup(shutil.rmtree, broken, True)
-        shutil.copytree(BUNDLE_DIR, broken, dirs_exist_ok=True)
-        with open(os.path.join(broken, "window_manager_plugin.dll"), "r+b") as f:
-            f.truncate(4096)
-        cases = [
-            ("no DISPLAY", {"DISPLAY": None}, 1, ["--screenshot"]),
-            ("a display that cannot be opened", {"DISPLAY": ":9999"}, 1,
-             ['cannot open the display ":9999"']),
-            ("a library missing from the bundle", {"KELDAN_BUNDLE_DIR": incomplete}, 1,
-             ["missing: window_manager_plugin.dll (needed by keldan.exe)"]),
-            ("a library Wine cannot load: Wine's words, then ours", {"KELDAN_BUNDLE_DIR": broken},
-             53, ["window_manager_plugin.dll", "keldan.exe could not start"]),
-        ]
-        for label, env, exit_code, words in cases:
-            with self.subTest(label):
-                env = dict(env, WINEPREFIX=RUN_PREFIX)
-                done = script("run", "--no-build", "shop.eu", env=env, cwd=self.user_folder())
-                self.assertEqual(done.returncode, exit_code, done.stderr)
-                for word in words:
-                    self.assertIn(word, done.stderr)
-
-    def test_arguments_reach_the_program_unchanged_whatever_the_callers_locale(self):
-        # The scenario application records the arguments it got.
-        bundle = tempfile.mkdtemp(prefix="keldan-bundle-")
-        self.addCleanup(shutil.rmtree, bundle, True)
-        shutil.copytree(BUNDLE_DIR, bundle, dirs_exist_ok=True)
-        shutil.copy(os.path.join(APPS_DIR, "scenario_app.so"), os.path.join(bundle, "data", "app.so"))
-        folder = self.user_folder()
-        open(os.path.join(folder, "scenario.txt"), "w").close()
-        replies = os.path.join(folder, "replies.txt")
-        arguments = ["plain", "two words", "", "\u00fc", "--no-such-option", "--", "--screenshot",
-                     "x.png", "--help", "--scenario=" + wine_path(os.path.join(folder, "scenario.txt")),
-                     "--replies=" + wine_path(replies)]
-        done = script("run", "--no-build", *arguments, cwd=folder, timeout=120,
-                      env={"WINEPREFIX": RUN_PREFIX, "KELDAN_BUNDLE_DIR": bundle,
-                           "LC_ALL": "C", "LANG": "C"})
-        self.assertEqual(done.returncode, 0, done.stderr)
-        with open(replies, encoding="utf-8") as f:
-            got = parse_replies(f.read()).arguments
-        # Everything but scripts/run's own "--", in order.
-        expected = [a.encode("utf-8") for a in arguments if a != "--"]
-        self.assertEqual(got, expected)
-
-    def test_screenshot_run_from_a_users_folder_uses_its_options_file(self):
-        folder = self.user_folder()
-        store = os.path.join(local_appdata_dir({"WINEPREFIX": RUN_PREFIX}), "firebase-heartbeat",
-                             "heartbeats-shopeu")
-        if os.path.exists(store):
-            os.remove(store)
-        # Wine draws the title bar's buttons with its Marlett font, which
-        # scripts/run puts into the prefix when it is not there.
-        marlett = os.path.join(RUN_PREFIX, "drive_c", "windows", "Fonts", "marlett.ttf")
-        if os.path.exists(marlett):
-            os.remove(marlett)
-        before = bundle_listing()
-        # Headless: no DISPLAY needed.
-        done = script("run", "--no-build", "--screenshot", "window.png", "shop.eu",
-                      env={"WINEPREFIX": RUN_PREFIX, "DISPLAY": None}, cwd=folder, timeout=300)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        shot = os.path.join(folder, "window.png")
-        # The window's outer size at 96 DPI.
-        self.assertEqual(png_size(shot), (1280, 800))
-        # Wine's title bar is dark; the demo's white page holds dark text.
-        self.assertLess(mean_brightness(shot, "1280x18+0+0"), 0.8)
-        page = mean_brightness(shot, "600x240+0+30")
-        self.assertTrue(0.7 < page < 0.995, page)
-        # The app got its options from the file in the user's folder: it was
-        # created, and its heartbeat store with it.
-        self.assertTrue(os.path.exists(store), done.stderr)
-        self.assertTrue(os.path.exists(marlett))
-        # Nothing was written into the bundle.
-        self.assertEqual(bundle_listing(), before)
+@pytest.mark.parametrize("name", [name for name in SCRIPT_NAMES if name != "run"])
+def test_script_refuses_an_unknown_option_in_one_sentence(name):
+    done = script(name, "--no-such-option")
+    assert done.returncode != 0
+    assert done.stdout == ""
+    assert done.stderr.count("\n") == 1, done.stderr
+    assert 'unknown option "--no-such-option"' in done.stderr
 
 
-if __name__ == "__main__":
-    unittest.main()
+@pytest.fixture(scope="module")
+def run_prefix():
+    """scripts/run's Wine prefix for these tests; its wineserver ends with them."""
+    prefix = WinePrefix(TEST_PREFIX + "-run")
+    yield prefix
+    prefix.end_processes()
+
+
+@pytest.fixture
+def user_folder(tmp_path):
+    """A user's folder holding the sample options file."""
+    folder = tmp_path / "user"
+    folder.mkdir()
+    shutil.copy(EXAMPLE, folder)
+    return str(folder)
+
+
+@pytest.fixture
+def incomplete_bundle(bundle):
+    os.remove(os.path.join(bundle, "window_manager_plugin.dll"))
+    return bundle
+
+
+@pytest.fixture
+def broken_bundle(bundle):
+    # A library that is there but cannot be loaded: Wine refuses the start.
+    with open(os.path.join(bundle, "window_manager_plugin.dll"), "r+b") as f:
+        f.truncate(4096)
+    return bundle
+
+
+@pytest.mark.parametrize("env, bundle_kind, exit_code, words", [
+    pytest.param({"DISPLAY": None}, None, 1, ["--screenshot"], id="no-display"),
+    pytest.param({"DISPLAY": ":9999"}, None, 1, ['cannot open the display ":9999"'],
+                 id="a-display-that-cannot-be-opened"),
+    pytest.param({}, "incomplete_bundle", 1,
+                 ["missing: window_manager_plugin.dll (needed by keldan.exe)"],
+                 id="a-library-missing-from-the-bundle"),
+    pytest.param({}, "broken_bundle", 53,
+                 ["window_manager_plugin.dll", "keldan.exe could not start"],
+                 id="a-library-wine-cannot-load-wines-words-then-ours"),
+])
+def test_failures_before_and_at_the_start_say_what_to_do(request, run_prefix, user_folder, env,
+                                                         bundle_kind, exit_code, words):
+    env = dict(env, WINEPREFIX=run_prefix.path)
+    if bundle_kind is not None:
+        env["KELDAN_BUNDLE_DIR"] = request.getfixturevalue(bundle_kind)
+    done = script("run", "--no-build", "shop.eu", env=env, cwd=user_folder)
+    assert done.returncode == exit_code, done.stderr
+    for word in words:
+        assert word in done.stderr
+
+
+def test_arguments_reach_the_program_unchanged_whatever_the_callers_locale(run_prefix, bundle,
+                                                                          user_folder):
+    # The scenario application records the arguments it got.
+    shutil.copy(os.path.join(APPS_DIR, "scenario_app.so"), os.path.join(bundle, "data", "app.so"))
+    open(os.path.join(user_folder, "scenario.txt"), "w").close()
+    replies = os.path.join(user_folder, "replies.txt")
+    arguments = ["plain", "two words", "", "\u00fc", "--no-such-option", "--", "--screenshot",
+                 "x.png", "--help",
+                 "--scenario=" + wine_path(os.path.join(user_folder, "scenario.txt")),
+                 "--replies=" + wine_path(replies)]
+    done = script("run", "--no-build", *arguments, cwd=user_folder, timeout=120,
+                  env={"WINEPREFIX": run_prefix.path, "KELDAN_BUNDLE_DIR": bundle,
+                       "LC_ALL": "C", "LANG": "C"})
+    assert done.returncode == 0, done.stderr
+    with open(replies, encoding="utf-8") as f:
+        got = parse_replies(f.read()).arguments
+    # Everything but scripts/run's own "--", in order.
+    assert got == [a.encode("utf-8") for a in arguments if a != "--"]
+
+
+# Headless whatever DISPLAY holds: the run starts a display of its own, so one
+# that cannot be opened is never used.
+@pytest.mark.timeout(360)
+@pytest.mark.parametrize("display", [None, ":9999"], ids=["no-display", "unusable-display"])
+def test_screenshot_run_from_a_users_folder_uses_its_options_file(run_prefix, user_folder,
+                                                                  display):
+    store = os.path.join(run_prefix.local_appdata_dir(), "firebase-heartbeat", "heartbeats-shopeu")
+    if os.path.exists(store):
+        os.remove(store)
+    # Wine draws the title bar's buttons with its Marlett font, which
+    # scripts/run puts into the prefix when it is not there.
+    marlett = os.path.join(run_prefix.path, "drive_c", "windows", "Fonts", "marlett.ttf")
+    if os.path.exists(marlett):
+        os.remove(marlett)
+    before = bundle_listing()
+    done = script("run", "--no-build", "--screenshot", "window.png", "shop.eu",
+                  env={"WINEPREFIX": run_prefix.path, "DISPLAY": display}, cwd=user_folder,
+                  timeout=300)
+    assert done.returncode == 0, done.stderr
+    shot = os.path.join(user_folder, "window.png")
+    # The window's outer size at 96 DPI.
+    assert png_size(shot) == (1280, 800)
+    # Wine's title bar is dark; the demo's white page holds dark text.
+    assert mean_brightness(shot, "1280x18+0+0") < 0.8
+    page = mean_brightness(shot, "600x240+0+30")
+    assert 0.7 < page < 0.995, page
+    # The app got its options from the file in the user's folder: it was
+    # created, and its heartbeat store with it.
+    assert os.path.exists(store), done.stderr
+    assert os.path.exists(marlett)
+    # Nothing was written into the bundle.
+    assert bundle_listing() == before
