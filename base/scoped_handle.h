@@ -1,5 +1,6 @@
-// The one owner of a Win32 handle (files, processes), with the read and write
-// loops that every file user shares. Windows build only.
+// The owners of Win32 resources, all built on ScopedResource: kernel handles
+// (files, processes, threads) with the read and write loops that every file
+// user shares, windows and loaded libraries. Windows build only.
 #ifndef BASE_SCOPED_HANDLE_H_
 #define BASE_SCOPED_HANDLE_H_
 
@@ -7,25 +8,46 @@
 
 #include <cstddef>
 
+#include "scoped_resource.h"
+
 namespace keldan {
 
-// Owns a handle and closes it when it goes out of scope or at Close(). Both
-// failure values count as no handle: INVALID_HANDLE_VALUE (CreateFileW) and
-// null (OpenProcess).
-class ScopedHandle {
+// A kernel handle, closed with CloseHandle. Both failure values count as no
+// handle: INVALID_HANDLE_VALUE (CreateFileW) and null (OpenProcess,
+// CreateThread).
+struct KernelHandleTraits {
+  using Type = HANDLE;
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(HANDLE handle) { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
+  static void Close(HANDLE handle) { CloseHandle(handle); }
+};
+
+// A window, destroyed with DestroyWindow (on the thread that made it).
+struct WindowTraits {
+  using Type = HWND;
+  static HWND Invalid() { return nullptr; }
+  static bool IsValid(HWND window) { return window != nullptr; }
+  static void Close(HWND window) { DestroyWindow(window); }
+};
+
+// A library loaded with LoadLibrary, freed with FreeLibrary.
+struct ModuleTraits {
+  using Type = HMODULE;
+  static HMODULE Invalid() { return nullptr; }
+  static bool IsValid(HMODULE module) { return module != nullptr; }
+  static void Close(HMODULE module) { FreeLibrary(module); }
+};
+
+using ScopedWindow = ScopedResource<WindowTraits>;
+using ScopedModule = ScopedResource<ModuleTraits>;
+
+// Owns a kernel handle and closes it when it goes out of scope or at Close().
+class ScopedHandle : public ScopedResource<KernelHandleTraits> {
  public:
-  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedHandle() { Close(); }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  ScopedHandle() = default;
+  explicit ScopedHandle(HANDLE handle) : ScopedResource(handle) {}
 
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE get() const { return handle_; }
-
-  void Close() {
-    if (valid()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
+  void Close() { reset(); }
 
   // Reads until `size` bytes are in `buffer`, the file ends, or a read fails,
   // and gives the number of bytes read. A result below `size` is a short read;
@@ -37,7 +59,7 @@ class ScopedHandle {
       DWORD got = 0;
       const DWORD chunk = static_cast<DWORD>(
           size - done > kMaxChunk ? kMaxChunk : size - done);
-      if (!ReadFile(handle_, static_cast<char*>(buffer) + done, chunk, &got, nullptr) ||
+      if (!ReadFile(get(), static_cast<char*>(buffer) + done, chunk, &got, nullptr) ||
           got == 0) {
         break;
       }
@@ -55,7 +77,7 @@ class ScopedHandle {
       DWORD written = 0;
       const DWORD chunk = static_cast<DWORD>(
           size - done > kMaxChunk ? kMaxChunk : size - done);
-      if (!WriteFile(handle_, static_cast<const char*>(data) + done, chunk, &written, nullptr)) {
+      if (!WriteFile(get(), static_cast<const char*>(data) + done, chunk, &written, nullptr)) {
         return GetLastError();
       }
       if (written == 0) return ERROR_WRITE_FAULT;
@@ -67,8 +89,6 @@ class ScopedHandle {
  private:
   // One call moves at most this many bytes: the count is a 32-bit DWORD.
   static constexpr size_t kMaxChunk = 0x40000000;
-
-  HANDLE handle_;
 };
 
 }  // namespace keldan

@@ -24,7 +24,9 @@ Needs DISPLAY and an initialised WINEPREFIX (scripts/bench sets both up), and:
   KELDAN_BUNDLE_DIR  the bundle (keldan.exe, DLLs, data/)
   KELDAN_APPS_DIR    scenario_app.so
   KELDAN_BENCH_DIR   keldan_first_paint.exe (the wine_bench target)
-Each of them defaults to its place under out/.
+Each of them defaults to its place under out/. The memory probes need the test
+build of flutter_windows.dll: KELDAN_TEST_ENGINE, by default
+build/cross/bin/testing/flutter_windows.dll.
 """
 
 import argparse

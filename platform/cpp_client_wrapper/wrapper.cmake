@@ -12,6 +12,10 @@ if(WIN32)
   keldan_test(NAME flutter_wrapper_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/embedding_wrapper_test.cc
     LIBS flutter_wrapper user32)
-  # The test copies the test application and needs it built first.
-  add_dependencies(flutter_wrapper_test flutter_windows_test_app)
+  # The test asks the engine through the probe channel, so it runs beside the
+  # test build of flutter_windows.dll (which exports the same functions as the
+  # one it links), and copies the test application from there.
+  set_target_properties(flutter_wrapper_test PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${KELDAN_TESTING_BIN_DIR})
+  add_dependencies(flutter_wrapper_test flutter_windows_testing flutter_windows_test_app)
 endif()

@@ -3,8 +3,9 @@ tests of this folder (pytest: the fixtures in conftest.py hand these objects
 out; README.md tells how to run them) and for bench/load_figures.py.
 
 WinePrefix is a Wine prefix with what our runs rely on; Keldan starts
-keldan.exe runs, each in its own copy of the bundle, and ends every process it
-started that still runs when it is closed. The locations of the bundle and the
+keldan.exe runs, each in its own copy of the bundle with the test build of
+flutter_windows.dll (which answers the probe channel) in place of the bundle's
+own, and ends every process it started that still runs when it is closed. The locations of the bundle and the
 tools come from the environment (CTest sets them), else from their places in
 the source tree.
 """
@@ -32,6 +33,9 @@ E2E_TOOL = os.environ.get("KELDAN_E2E_TOOL") or os.path.join(
     ROOT, "build", "cross", "bin", "keldan_e2e_tool.exe")
 STORE_TOOL = os.environ.get("KELDAN_STORE_TOOL") or os.path.join(
     ROOT, "build", "cross", "bin", "keldan_store_tool.exe")
+# The test build of flutter_windows.dll: the shipped one answers no probe.
+TEST_ENGINE = os.environ.get("KELDAN_TEST_ENGINE") or os.path.join(
+    ROOT, "build", "cross", "bin", "testing", "flutter_windows.dll")
 # The tests' own prefix: never the user's WINEPREFIX nor the one scripts/run
 # keeps, so that nothing a user did changes a test's outcome.
 TEST_PREFIX = os.environ.get("KELDAN_TEST_PREFIX") or os.path.join(
@@ -380,7 +384,8 @@ class Keldan:
 
 
 class Run:
-    """One running keldan.exe in its own copy of the bundle.
+    """One running keldan.exe in its own copy of the bundle, whose
+    flutter_windows.dll is the test build (TEST_ENGINE).
 
     Arguments, all but the first optional:
     - scenario_lines: the scenario file's lines (the language is described in
@@ -409,9 +414,13 @@ class Run:
     def __init__(self, launcher, scenario_lines, args=(), files=None, env=None, remove=(),
                  app="scenario", command_line=None, launch_as=None, work_files=None):
         require_bundle()
+        if not os.path.isfile(TEST_ENGINE):
+            raise AssertionError("no test build of the engine at %s: build the Windows build "
+                                 "first (scripts/build cross)" % TEST_ENGINE)
         self._wine = launcher.wine
         self.run_dir = launcher.new_folder("run")
         shutil.copytree(BUNDLE_DIR, self.run_dir, dirs_exist_ok=True)
+        shutil.copyfile(TEST_ENGINE, os.path.join(self.run_dir, "flutter_windows.dll"))
         app_path = os.path.join(self.run_dir, "data", "app.so")
         if app == "scenario":
             shutil.copyfile(os.path.join(APPS_DIR, "scenario_app.so"), app_path)

@@ -14,8 +14,8 @@ DELETE = APP + "delete"
 BRIDGE_CHANNELS = [INITIALIZE_APP, INITIALIZE_CORE, OPTIONS_FROM_RESOURCE, DATA_COLLECTION,
                    RESOURCE_MANAGEMENT, DELETE]
 
-# The engine's probe channel: UTF-8 text commands, UTF-8 text answers (see
-# platform/flutter_windows/src/probe_command.h).
+# The probe channel of the engine's test build: UTF-8 text commands, UTF-8
+# text answers (see the table in platform/flutter_windows/testing/probe_service.cc).
 PROBE_CHANNEL = "keldan/probe"
 # Each library plugin answers on this prefix and its registrar's name.
 PLUGIN_CHANNEL_PREFIX = "keldan.plugins/"

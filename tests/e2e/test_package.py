@@ -9,10 +9,19 @@ import zipfile
 import pefile
 import pytest
 
-from keldan_e2e import (BUNDLE_DIR, E2E_TOOL, PACKAGE, VERSION, WINDOW_CLASS, WINDOW_TITLE,
-                        WM_CLOSE, wine_path)
+from keldan_e2e import (BUNDLE_DIR, E2E_TOOL, PACKAGE, TEST_ENGINE, VERSION, WINDOW_CLASS,
+                        WINDOW_TITLE, WM_CLOSE, wine_path)
 
 TOP = "keldan-" + VERSION
+
+# What only tests use, each by a text that the test build of
+# flutter_windows.dll carries for it: (id, text).
+TEST_INSTRUMENTS = [
+    ("probe-channel", b"keldan/probe"),
+    ("probe-commands", b"registrations"),
+    ("probe-window-messages", b"usage: send MSG WPARAM LPARAM"),
+    ("title-bar-recorder-import-hook", b"DwmSetWindowAttribute"),
+]
 
 
 def shipped_from_bundle():
@@ -85,6 +94,20 @@ def test_binary_is_the_bundles_stripped(tmp_path, name):
                     os.path.join(BUNDLE_DIR, name[len(TOP) + 1:])], check=True)
     assert without_stamp(stripped.read_bytes()) == without_stamp(packed), \
         "differs from the bundle's file, stripped"
+
+
+@pytest.mark.parametrize("text", [text for _, text in TEST_INSTRUMENTS],
+                         ids=[label for label, _ in TEST_INSTRUMENTS])
+def test_packaged_engine_holds_no_test_instrument(text):
+    with open(TEST_ENGINE, "rb") as f:
+        test_build = f.read()
+    with zipfile.ZipFile(PACKAGE) as package:
+        packaged = package.read(TOP + "/flutter_windows.dll")
+    # The test build shows that the text stands for the instrument. (The
+    # libraries themselves are too long to print.)
+    in_test_build, in_package = text in test_build, text in packaged
+    assert in_test_build, "the test build lacks %r" % text
+    assert not in_package, "the package's library holds %r" % text
 
 
 def test_unpacked_package_runs_from_another_folder_and_closes_with_0(keldan, wine, tmp_path):

@@ -28,24 +28,20 @@ AppConnection::AppConnection(HWND wake_window, UINT wake_message)
   host_.wait_for_shutdown = &WaitForShutdownThunk;
 }
 
-AppConnection::~AppConnection() {
-  if (thread_ != nullptr) CloseHandle(thread_);
-}
-
 bool AppConnection::Start(FlutterAppMainFunction app_main, const std::string& entrypoint,
                           const std::vector<std::string>& arguments) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (thread_ != nullptr || shutting_down_ || app_main == nullptr) return false;
+  if (thread_.valid() || shutting_down_ || app_main == nullptr) return false;
   app_main_ = app_main;
   entrypoint_ = entrypoint;
   arguments_ = arguments;
-  thread_ = CreateThread(nullptr, 0, &ThreadMain, this, 0, nullptr);
-  return thread_ != nullptr;
+  thread_.reset(CreateThread(nullptr, 0, &ThreadMain, this, 0, nullptr));
+  return thread_.valid();
 }
 
 bool AppConnection::started() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return thread_ != nullptr;
+  return thread_.valid();
 }
 
 DWORD WINAPI AppConnection::ThreadMain(void* self) {
@@ -153,10 +149,10 @@ void AppConnection::Shutdown() {
 }
 
 bool AppConnection::Join(DWORD timeout_ms) {
-  HANDLE thread;
+  HANDLE thread = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    thread = thread_;
+    if (thread_.valid()) thread = thread_.get();
   }
   if (thread == nullptr) return true;
   return WaitForSingleObject(thread, timeout_ms) == WAIT_OBJECT_0;

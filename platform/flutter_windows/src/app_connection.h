@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "flutter_app_host.h"
+#include "scoped_handle.h"
 
 namespace embedding {
 
@@ -40,7 +41,6 @@ class AppConnection {
  public:
   // wake_message is posted to wake_window when an event enters an empty queue.
   AppConnection(HWND wake_window, UINT wake_message);
-  ~AppConnection();
   AppConnection(const AppConnection&) = delete;
   AppConnection& operator=(const AppConnection&) = delete;
 
@@ -112,7 +112,7 @@ class AppConnection {
   std::deque<AppEvent> events_;                  // guarded by mutex_
   std::atomic<bool> has_events_{false};          // written under mutex_
   std::map<uint64_t, PendingReply> pending_;     // guarded by mutex_
-  HANDLE thread_ = nullptr;                      // guarded by mutex_
+  keldan::ScopedHandle thread_;                  // guarded by mutex_
 
   // The application thread's arguments; set before the thread starts.
   FlutterAppMainFunction app_main_ = nullptr;

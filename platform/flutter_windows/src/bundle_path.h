@@ -2,8 +2,9 @@
 // given (data\flutter_assets, data\icudtl.dat, data\app.so) name places in the
 // executable's own folder, never in the working directory, so a program
 // started from any folder runs its own application and never code that
-// happens to lie in the folder it was started from. Pure text work, no system
-// calls.
+// happens to lie in the folder it was started from. The text work is pure
+// (bundle_path.cc, in both builds); the functions that ask the system are the
+// Windows build's (bundle_path_win.cc).
 #ifndef FLUTTER_WINDOWS_SRC_BUNDLE_PATH_H_
 #define FLUTTER_WINDOWS_SRC_BUNDLE_PATH_H_
 
@@ -26,6 +27,20 @@ std::wstring FolderOfFile(const std::wstring& file_path);
 // folder is empty are given back unchanged ("." and ".." are left for the
 // system's full-path call to fold).
 std::wstring ResolveInFolder(const std::wstring& folder, const std::wstring& path);
+
+// Windows build only.
+
+// A path the host handed over, as the engine opens it: a relative one is
+// resolved in the executable's folder, never in the working directory, and
+// the result made full ("." and ".." folded), so that the library loader does
+// not search for it elsewhere. Empty for null, and for a relative path when
+// the executable's folder cannot be found.
+std::wstring BundlePath(const wchar_t* path);
+
+// Whether the path names an existing folder, or an existing file that is no
+// folder.
+bool IsFolder(const std::wstring& path);
+bool IsFile(const std::wstring& path);
 
 }  // namespace embedding
 

@@ -6,23 +6,31 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "engine.h"
 #include "messenger.h"
 
+// What the host holds for an engine: the engine's owning reference. The
+// engine itself may outlive it while one of its dispatches unwinds.
+struct FlutterDesktopEngine {
+  std::shared_ptr<embedding::Engine> engine;
+};
+
 struct FlutterDesktopViewController {
-  embedding::Engine* engine;
+  FlutterDesktopEngineRef engine;  // owned: destroyed with the controller
 };
 
 namespace {
 
-embedding::Engine* ToEngine(FlutterDesktopEngineRef engine) {
-  return reinterpret_cast<embedding::Engine*>(engine);
-}
+embedding::Engine* ToEngine(FlutterDesktopEngineRef engine) { return engine->engine.get(); }
 
-FlutterDesktopEngineRef ToRef(embedding::Engine* engine) {
-  return reinterpret_cast<FlutterDesktopEngineRef>(engine);
+// Tears the engine down and lets go of the host's reference to it.
+void DestroyEngine(FlutterDesktopEngineRef engine) {
+  engine->engine->Destroy();
+  delete engine;
 }
 
 embedding::Messenger* ToMessenger(FlutterDesktopMessengerRef messenger) {
@@ -47,12 +55,14 @@ extern "C" {
 FlutterDesktopEngineRef FlutterDesktopEngineCreate(
     const FlutterDesktopEngineProperties* engine_properties) {
   if (engine_properties == nullptr) return nullptr;
-  return ToRef(embedding::Engine::Create(*engine_properties));
+  std::shared_ptr<embedding::Engine> engine = embedding::Engine::Create(*engine_properties);
+  if (engine == nullptr) return nullptr;
+  return new (std::nothrow) FlutterDesktopEngine{std::move(engine)};
 }
 
 bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
   if (engine == nullptr) return false;
-  ToEngine(engine)->Destroy();
+  DestroyEngine(engine);
   return true;
 }
 
@@ -93,11 +103,11 @@ FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(
   embedding::Engine* target = ToEngine(engine);
   // The library is loaded before the view exists so that a missing
   // application costs no window; it starts once the view can show its frames.
-  auto* controller = new (std::nothrow) FlutterDesktopViewController{target};
+  auto* controller = new (std::nothrow) FlutterDesktopViewController{engine};
   if (controller == nullptr || !target->LoadApplication() || !target->CreateView(width, height) ||
       !target->StartApplication()) {
     delete controller;
-    target->Destroy();
+    DestroyEngine(engine);
     return nullptr;
   }
   return controller;
@@ -105,30 +115,31 @@ FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(
 
 void FlutterDesktopViewControllerDestroy(FlutterDesktopViewControllerRef controller) {
   if (controller == nullptr) return;
-  controller->engine->Destroy();
+  DestroyEngine(controller->engine);
   delete controller;
 }
 
 FlutterDesktopEngineRef FlutterDesktopViewControllerGetEngine(
     FlutterDesktopViewControllerRef controller) {
-  return controller != nullptr ? ToRef(controller->engine) : nullptr;
+  return controller != nullptr ? controller->engine : nullptr;
 }
 
 FlutterDesktopViewRef FlutterDesktopViewControllerGetView(
     FlutterDesktopViewControllerRef controller) {
   if (controller == nullptr) return nullptr;
-  return reinterpret_cast<FlutterDesktopViewRef>(controller->engine->view());
+  return reinterpret_cast<FlutterDesktopViewRef>(ToEngine(controller->engine)->view());
 }
 
 void FlutterDesktopViewControllerForceRedraw(FlutterDesktopViewControllerRef controller) {
-  if (controller != nullptr) controller->engine->ForceRedraw();
+  if (controller != nullptr) ToEngine(controller->engine)->ForceRedraw();
 }
 
 bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
     FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wparam,
     LPARAM lparam, LRESULT* result) {
   if (controller == nullptr) return false;
-  return controller->engine->HandleTopLevelWindowProc(hwnd, message, wparam, lparam, result);
+  return ToEngine(controller->engine)
+      ->HandleTopLevelWindowProc(hwnd, message, wparam, lparam, result);
 }
 
 HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view) {
@@ -218,7 +229,7 @@ bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger,
                                           void* user_data) {
   bool sent = false;
   WithEngine(messenger, [&](embedding::Engine* engine) {
-    sent = engine->SendToApp(channel, message, message_size, reply, user_data);
+    sent = engine->router().SendToApp(channel, message, message_size, reply, user_data);
   });
   return sent;
 }
@@ -227,14 +238,14 @@ void FlutterDesktopMessengerSendResponse(FlutterDesktopMessengerRef messenger,
                                          const FlutterDesktopMessageResponseHandle* handle,
                                          const uint8_t* data, size_t data_length) {
   WithEngine(messenger, [&](embedding::Engine* engine) {
-    engine->SendResponse(handle, data, data_length);
+    engine->router().SendResponse(handle, data, data_length);
   });
 }
 
 void FlutterDesktopMessengerSetCallback(FlutterDesktopMessengerRef messenger, const char* channel,
                                         FlutterDesktopMessageCallback callback, void* user_data) {
   WithEngine(messenger, [&](embedding::Engine* engine) {
-    engine->SetCallback(channel, callback, user_data);
+    engine->router().SetCallback(channel, callback, user_data);
   });
 }
 
@@ -244,7 +255,7 @@ FlutterDesktopMessengerRef FlutterDesktopMessengerAddRef(FlutterDesktopMessenger
 }
 
 void FlutterDesktopMessengerRelease(FlutterDesktopMessengerRef messenger) {
-  if (messenger != nullptr) ToMessenger(messenger)->Release();
+  if (messenger != nullptr) embedding::Messenger::Release(ToMessenger(messenger));
 }
 
 bool FlutterDesktopMessengerIsAvailable(FlutterDesktopMessengerRef messenger) {

@@ -2,10 +2,8 @@
 
 namespace embedding {
 
-void Messenger::Release() {
-  if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    delete this;
-  }
+void Messenger::Release(Messenger* messenger) {
+  if (messenger->references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete messenger;
 }
 
 void Messenger::Detach() {

@@ -20,8 +20,8 @@ class Messenger {
   Messenger& operator=(const Messenger&) = delete;
 
   void AddRef() { references_.fetch_add(1, std::memory_order_relaxed); }
-  // Deletes the messenger when the last reference goes.
-  void Release();
+  // Drops one reference; the last one deletes the messenger.
+  static void Release(Messenger* messenger);
 
   // Recursive: the holder may call any messenger function while it holds it.
   void Lock() { mutex_.lock(); }

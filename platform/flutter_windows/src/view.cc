@@ -36,43 +36,40 @@ bool RegisterClasses(WNDPROC view_proc) {
 std::unique_ptr<View> View::Create(int width, int height) {
   if (!RegisterClasses(&View::WindowProc)) return nullptr;
   std::unique_ptr<View> view(new View());
-  view->holder_ = CreateWindowExW(WS_EX_TOOLWINDOW, kHolderClass, L"", WS_POPUP, 0, 0,
-                                  width, height, nullptr, nullptr, ModuleHandle(), nullptr);
-  if (view->holder_ == nullptr) return nullptr;
-  HWND hwnd = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
-                              width < 0 ? 0 : width, height < 0 ? 0 : height, view->holder_,
-                              nullptr, ModuleHandle(), nullptr);
-  if (hwnd == nullptr) return nullptr;  // the destructor removes the holder
-  view->hwnd_ = hwnd;
-  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view.get()));
+  view->holder_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, kHolderClass, L"", WS_POPUP, 0, 0,
+                                      width, height, nullptr, nullptr, ModuleHandle(), nullptr));
+  if (!view->holder_.valid()) return nullptr;
+  view->hwnd_.reset(CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                                    0, 0, width < 0 ? 0 : width, height < 0 ? 0 : height,
+                                    view->holder_.get(), nullptr, ModuleHandle(), nullptr));
+  if (!view->hwnd_.valid()) return nullptr;  // the destructor removes the holder
+  SetWindowLongPtrW(view->hwnd_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view.get()));
   return view;
 }
 
 View::~View() {
-  if (hwnd_ != nullptr) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
-  if (holder_ != nullptr) DestroyWindow(holder_);
+  // The window outlives this object for a moment: its messages must not
+  // reach the object any more.
+  if (hwnd_.valid()) SetWindowLongPtrW(hwnd_.get(), GWLP_USERDATA, 0);
 }
 
 HWND View::TopLevel() const {
-  if (hwnd_ == nullptr) return nullptr;
-  HWND root = GetAncestor(hwnd_, GA_ROOT);
-  return root == holder_ ? nullptr : root;
+  if (!hwnd_.valid()) return nullptr;
+  HWND root = GetAncestor(hwnd_.get(), GA_ROOT);
+  return root == holder_.get() ? nullptr : root;
 }
 
 void View::Present(const std::string& utf8_text) {
   text_ = Utf8ToWide(utf8_text);
-  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, TRUE);
+  if (hwnd_.valid()) InvalidateRect(hwnd_.get(), nullptr, TRUE);
 }
 
 void View::Paint() {
   PAINTSTRUCT paint;
-  HDC dc = BeginPaint(hwnd_, &paint);
+  HDC dc = BeginPaint(hwnd_.get(), &paint);
   if (dc == nullptr) return;
   RECT client;
-  GetClientRect(hwnd_, &client);
+  GetClientRect(hwnd_.get(), &client);
   FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
   RECT text_area = client;
   InflateRect(&text_area, -kMargin, -kMargin);
@@ -80,7 +77,7 @@ void View::Paint() {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &text_area,
             DT_LEFT | DT_TOP | DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS);
-  EndPaint(hwnd_, &paint);
+  EndPaint(hwnd_.get(), &paint);
 }
 
 LRESULT CALLBACK View::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -97,7 +94,7 @@ LRESULT CALLBACK View::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
         return MA_ACTIVATE;
       case WM_NCDESTROY:
         // Destroyed with its parent: the object lives on without a window.
-        view->hwnd_ = nullptr;
+        view->hwnd_.release();
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         break;
       default:

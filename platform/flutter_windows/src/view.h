@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "scoped_handle.h"
+
 namespace embedding {
 
 class View {
@@ -21,7 +23,7 @@ class View {
   View& operator=(const View&) = delete;
 
   // The view's window; null once the window is gone (destroyed with a parent).
-  HWND hwnd() const { return hwnd_; }
+  HWND hwnd() const { return hwnd_.get(); }
 
   // The window that holds the view: the host's top-level window once the view
   // was attached, else null.
@@ -35,8 +37,10 @@ class View {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
 
-  HWND holder_ = nullptr;
-  HWND hwnd_ = nullptr;
+  // The view's window goes before its holder; the view's own is let go when
+  // a parent destroyed it.
+  keldan::ScopedWindow holder_;
+  keldan::ScopedWindow hwnd_;
   std::wstring text_;
 };
 

@@ -1,11 +1,11 @@
 // Records the dark-mode title-bar attribute that the host process sets on its
 // windows, so that the probe channel can tell what the host chose and when.
 // The system's answer to reading that attribute back is not dependable (Wine
-// does not keep it), so the library, once loaded, routes the executable's
-// import of DwmSetWindowAttribute through a recorder that passes every call on
-// unchanged.
-#ifndef FLUTTER_WINDOWS_SRC_TITLE_BAR_RECORDER_H_
-#define FLUTTER_WINDOWS_SRC_TITLE_BAR_RECORDER_H_
+// does not keep it), so the test build of the library, once loaded, routes
+// the executable's import of DwmSetWindowAttribute through a recorder that
+// passes every call on unchanged.
+#ifndef FLUTTER_WINDOWS_TESTING_TITLE_BAR_RECORDER_H_
+#define FLUTTER_WINDOWS_TESTING_TITLE_BAR_RECORDER_H_
 
 #include <windows.h>
 
@@ -19,4 +19,4 @@ std::string DarkModeHistory(HWND window);
 
 }  // namespace embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_TITLE_BAR_RECORDER_H_
+#endif  // FLUTTER_WINDOWS_TESTING_TITLE_BAR_RECORDER_H_

@@ -1,0 +1,60 @@
+// The system half of the bundle paths: the executable's folder, full paths and
+// what exists on disk.
+#include <windows.h>
+
+#include "bundle_path.h"
+
+namespace embedding {
+namespace {
+
+// The path with "." and ".." folded and made absolute.
+std::wstring FullPath(const std::wstring& path) {
+  if (path.empty()) return path;
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD written = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (written == 0 || written >= size) return path;
+  full.resize(written);
+  return full;
+}
+
+// The full path of the executable that started this process; empty when the
+// system cannot give it.
+std::wstring ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD written = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (written == 0) return std::wstring();
+    if (written < path.size()) {
+      path.resize(written);
+      return path;
+    }
+    // Cut short: try again with more room, up to the longest path there is.
+    if (path.size() >= 32768) return std::wstring();
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+std::wstring BundlePath(const wchar_t* path) {
+  if (path == nullptr) return std::wstring();
+  static const std::wstring folder = FolderOfFile(ExecutablePath());
+  // Without the executable's folder a relative path stays unopened rather
+  // than falling back to the working directory.
+  if (folder.empty() && !IsAnchoredPath(path)) return std::wstring();
+  return FullPath(ResolveInFolder(folder, path));
+}
+
+bool IsFolder(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsFile(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace embedding
