@@ -5,6 +5,9 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+constexpr char kLowerDigits[] = "0123456789abcdef";
+constexpr char kUpperDigits[] = "0123456789ABCDEF";
+
 }  // namespace
 
 int HexDigitValue(char32_t c) {
@@ -12,6 +15,10 @@ int HexDigitValue(char32_t c) {
   if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
   if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
   return -1;
+}
+
+char HexDigit(unsigned value, HexCase letter_case) {
+  return (letter_case == HexCase::kUpper ? kUpperDigits : kLowerDigits)[value & 0x0F];
 }
 
 bool DecodeHex(std::string_view hex, std::vector<uint8_t>* bytes) {
@@ -43,13 +50,12 @@ std::string EncodeHex(const uint8_t* data, size_t size) {
 }
 
 void AppendHex(const uint8_t* data, size_t size, std::string* text) {
-  static const char kDigits[] = "0123456789abcdef";
   const size_t start = text->size();
   text->resize(start + size * 2);
   char* out = text->data() + start;
   for (size_t i = 0; i < size; ++i) {
-    out[2 * i] = kDigits[data[i] >> 4];
-    out[2 * i + 1] = kDigits[data[i] & 0x0F];
+    out[2 * i] = kLowerDigits[data[i] >> 4];
+    out[2 * i + 1] = kLowerDigits[data[i] & 0x0F];
   }
 }
 

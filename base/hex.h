@@ -1,6 +1,6 @@
 // Hexadecimal digits: the one decoder (with input checks) and encoder that
-// the scenario files, the end-to-end tool and the byte tables of tests share.
-// Pure.
+// the scenario and replies files, the end-to-end tool, the escapes of
+// display_text.h and the byte tables of tests share. Pure.
 #ifndef BASE_HEX_H_
 #define BASE_HEX_H_
 
@@ -14,6 +14,11 @@ namespace keldan {
 
 // The value of one hex digit (either case), or -1 for anything else.
 int HexDigitValue(char32_t c);
+
+enum class HexCase { kLower, kUpper };
+
+// The digit of value, which is taken modulo 16.
+char HexDigit(unsigned value, HexCase letter_case = HexCase::kLower);
 
 // Hex digit pairs (either case) to bytes; blanks and tabs between the pairs
 // are skipped. Gives false, leaving *bytes alone, on any other character or an

@@ -5,7 +5,7 @@
 namespace keldan {
 namespace {
 
-TEST(ConvertStrict, AcceptsOnlyWellFormedUtf8) {
+TEST(ToUtf16Strict, AcceptsOnlyWellFormedUtf8) {
   const struct {
     const char* label;
     std::string utf8;
@@ -35,38 +35,30 @@ TEST(ConvertStrict, AcceptsOnlyWellFormedUtf8) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    std::u16string utf16 = u"left over";
-    std::string error;
-    EXPECT_EQ(ConvertStrict(c.utf8, &utf16, &error), *c.error == '\0');
-    EXPECT_TRUE(utf16 == c.utf16);
-    EXPECT_EQ(error, c.error);
-    // Without an error output the result is the same.
-    std::u16string quiet;
-    EXPECT_EQ(ConvertStrict(c.utf8, &quiet, nullptr), *c.error == '\0');
-    EXPECT_TRUE(quiet == c.utf16);
+    const StatusOr<std::u16string> utf16 = ToUtf16Strict(c.utf8);
+    EXPECT_EQ(utf16.ok(), *c.error == '\0');
+    EXPECT_TRUE(utf16.value_or(u"") == c.utf16);
+    EXPECT_EQ(utf16.status().message(), c.error);
   }
 }
 
 // The input is a view: a sequence cut short at the view's end fails even when
 // the bytes after the view would complete it.
-TEST(ConvertStrict, NeverReadsPastTheEndOfTheView) {
+TEST(StrictConversion, NeverReadsPastTheEndOfTheView) {
   const char text[] = "ok\xE2\x82\xAC";
-  std::u16string utf16;
-  std::string error;
-  EXPECT_FALSE(ConvertStrict(std::string_view(text, 4), &utf16, &error));
-  EXPECT_EQ(error, "invalid UTF-8 sequence at byte 2");
-  EXPECT_TRUE(ConvertStrict(std::string_view(text, 2), &utf16, nullptr));
-  EXPECT_TRUE(utf16 == u"ok");
-  EXPECT_TRUE(ConvertStrict(std::string_view(text, 5), &utf16, nullptr));
-  EXPECT_TRUE(utf16 == u"ok\u20AC");
+  const StatusOr<std::u16string> cut = ToUtf16Strict(std::string_view(text, 4));
+  EXPECT_FALSE(cut.ok());
+  EXPECT_EQ(cut.status().message(), "invalid UTF-8 sequence at byte 2");
+  EXPECT_TRUE(ToUtf16Strict(std::string_view(text, 2)).value_or(u"-") == u"ok");
+  EXPECT_TRUE(ToUtf16Strict(std::string_view(text, 5)).value_or(u"-") == u"ok\u20AC");
 
   const char16_t units[] = {u'a', 0xD83D, 0xDE00};
-  std::string utf8;
-  EXPECT_FALSE(ConvertStrict(std::u16string_view(units, 2), &utf8, &error));
-  EXPECT_EQ(error, "invalid UTF-16 sequence at unit 1");
+  const StatusOr<std::string> utf8 = ToUtf8Strict(std::u16string_view(units, 2));
+  EXPECT_FALSE(utf8.ok());
+  EXPECT_EQ(utf8.status().message(), "invalid UTF-16 sequence at unit 1");
 }
 
-TEST(ConvertStrict, AcceptsOnlyWellFormedUtf16) {
+TEST(ToUtf8Strict, AcceptsOnlyWellFormedUtf16) {
   const struct {
     const char* label;
     std::u16string utf16;
@@ -93,15 +85,14 @@ TEST(ConvertStrict, AcceptsOnlyWellFormedUtf16) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    std::string utf8 = "left over";
-    std::string error;
-    EXPECT_EQ(ConvertStrict(c.utf16, &utf8, &error), *c.error == '\0');
-    EXPECT_EQ(utf8, c.utf8);
-    EXPECT_EQ(error, c.error);
+    const StatusOr<std::string> utf8 = ToUtf8Strict(c.utf16);
+    EXPECT_EQ(utf8.ok(), *c.error == '\0');
+    EXPECT_EQ(utf8.value_or(""), c.utf8);
+    EXPECT_EQ(utf8.status().message(), c.error);
   }
 }
 
-TEST(ConvertStrict, RoundTripsEveryCodePointBoundary) {
+TEST(StrictConversion, RoundTripsEveryCodePointBoundary) {
   for (char32_t code : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFFFDu, 0xFFFFu,
                         0x10000u, 0x10FFFFu}) {
     SCOPED_TRACE(static_cast<uint32_t>(code));
@@ -112,30 +103,26 @@ TEST(ConvertStrict, RoundTripsEveryCodePointBoundary) {
     } else {
       utf16 = {static_cast<char16_t>(code)};
     }
-    std::string utf8;
-    ASSERT_TRUE(ConvertStrict(utf16, &utf8, nullptr));
-    std::u16string back;
-    ASSERT_TRUE(ConvertStrict(utf8, &back, nullptr));
-    EXPECT_TRUE(back == utf16);
+    const StatusOr<std::string> utf8 = ToUtf8Strict(utf16);
+    ASSERT_TRUE(utf8.ok());
+    const StatusOr<std::u16string> back = ToUtf16Strict(*utf8);
+    ASSERT_TRUE(back.ok());
+    EXPECT_TRUE(*back == utf16);
   }
 }
 
 #ifdef _WIN32
-TEST(ConvertStrict, WideStringsAreUtf16) {
-  std::string utf8;
-  EXPECT_TRUE(ConvertStrict(std::wstring_view(L"caf\u00E9 \U0001F600"), &utf8, nullptr));
-  EXPECT_EQ(utf8, "caf\xC3\xA9 \xF0\x9F\x98\x80");
-  std::wstring wide;
-  EXPECT_TRUE(ConvertStrict(std::string_view("caf\xC3\xA9 \xF0\x9F\x98\x80"), &wide, nullptr));
-  EXPECT_EQ(wide, L"caf\u00E9 \U0001F600");
-  std::string error;
-  EXPECT_FALSE(ConvertStrict(std::string_view("a\xFF"), &wide, &error));
-  EXPECT_EQ(wide, L"");
-  EXPECT_EQ(error, "invalid UTF-8 sequence at byte 1");
+TEST(StrictConversion, WideStringsAreUtf16) {
+  EXPECT_EQ(ToUtf8Strict(std::wstring_view(L"caf\u00E9 \U0001F600")).value_or("-"),
+            "caf\xC3\xA9 \xF0\x9F\x98\x80");
+  EXPECT_EQ(ToWideStrict("caf\xC3\xA9 \xF0\x9F\x98\x80").value_or(L"-"), L"caf\u00E9 \U0001F600");
+  const StatusOr<std::wstring> wide = ToWideStrict("a\xFF");
+  EXPECT_FALSE(wide.ok());
+  EXPECT_EQ(wide.status().message(), "invalid UTF-8 sequence at byte 1");
 }
 
 // Windows' own conversion replaces what is not well-formed instead of failing.
-TEST(ConvertLenient, ConvertsBothWaysAndReplacesInvalidInput) {
+TEST(LenientConversion, ConvertsBothWaysAndReplacesInvalidInput) {
   const struct {
     const char* label;
     std::wstring utf16;
@@ -147,21 +134,14 @@ TEST(ConvertLenient, ConvertsBothWaysAndReplacesInvalidInput) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    std::string utf8 = "left over";
-    std::string error;
-    EXPECT_TRUE(ConvertLenient(c.utf16, &utf8, &error));
-    EXPECT_EQ(utf8, c.utf8);
-    EXPECT_EQ(error, "");
-    std::wstring utf16 = L"left over";
-    EXPECT_TRUE(ConvertLenient(c.utf8, &utf16));
-    EXPECT_EQ(utf16, c.utf16);
+    const StatusOr<std::string> utf8 = ToUtf8Lenient(c.utf16);
+    EXPECT_TRUE(utf8.ok());
+    EXPECT_EQ(utf8.value_or("-"), c.utf8);
+    EXPECT_EQ(utf8.status().message(), "");
+    EXPECT_EQ(ToWideLenient(c.utf8).value_or(L"-"), c.utf16);
   }
-  std::string utf8;
-  EXPECT_TRUE(ConvertLenient(std::wstring_view(L"a\xD800" L"b"), &utf8, nullptr));
-  EXPECT_EQ(utf8, "a\xEF\xBF\xBD" "b");
-  std::wstring utf16;
-  EXPECT_TRUE(ConvertLenient(std::string_view("a\xFF" "b"), &utf16));
-  EXPECT_EQ(utf16, L"a\uFFFD" L"b");
+  EXPECT_EQ(ToUtf8Lenient(std::wstring_view(L"a\xD800" L"b")).value_or("-"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(ToWideLenient("a\xFF" "b").value_or(L"-"), L"a\uFFFD" L"b");
 }
 #endif
 

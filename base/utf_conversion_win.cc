@@ -9,68 +9,55 @@
 namespace keldan {
 namespace {
 
-void SetError(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-}
-
-}  // namespace
-
 // wchar_t is a 16-bit UTF-16 code unit on Windows, so the strict decoder
 // reads and writes wide strings through char16_t views of the same units.
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide strings hold UTF-16 units");
 
-bool ConvertStrict(std::string_view utf8, std::wstring* utf16, std::string* error) {
-  std::u16string units;
-  const bool ok = ConvertStrict(utf8, &units, error);
-  utf16->assign(units.begin(), units.end());
-  return ok;
+Status CodeFailure(DWORD code) { return Failure("failed with code " + std::to_string(code)); }
+
+}  // namespace
+
+StatusOr<std::wstring> ToWideStrict(std::string_view utf8) {
+  StatusOr<std::u16string> units = ToUtf16Strict(utf8);
+  if (!units.ok()) return units.status();
+  return std::wstring(units->begin(), units->end());
 }
 
-bool ConvertStrict(std::wstring_view utf16, std::string* utf8, std::string* error) {
-  return ConvertStrict(
-      std::u16string_view(reinterpret_cast<const char16_t*>(utf16.data()), utf16.size()), utf8,
-      error);
+StatusOr<std::string> ToUtf8Strict(std::wstring_view utf16) {
+  return ToUtf8Strict(
+      std::u16string_view(reinterpret_cast<const char16_t*>(utf16.data()), utf16.size()));
 }
 
-bool ConvertLenient(std::wstring_view utf16, std::string* utf8, std::string* error) {
-  utf8->clear();
-  if (utf16.empty()) return true;
-  if (utf16.size() > static_cast<size_t>(INT_MAX)) {
-    SetError(error, "failed with code " + std::to_string(ERROR_INVALID_PARAMETER));
-    return false;
-  }
+StatusOr<std::string> ToUtf8Lenient(std::wstring_view utf16) {
+  if (utf16.empty()) return std::string();
+  if (utf16.size() > static_cast<size_t>(INT_MAX)) return CodeFailure(ERROR_INVALID_PARAMETER);
   const int length = static_cast<int>(utf16.size());
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) {
-    SetError(error, "failed with code " + std::to_string(GetLastError()));
-    return false;
-  }
+  if (size <= 0) return CodeFailure(GetLastError());
   std::string result(static_cast<size_t>(size), '\0');
   const int written =
       WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, &result[0], size, nullptr, nullptr);
   if (written < 1 || written > size) {
-    SetError(error, "failed: WideCharToMultiByte returned " + std::to_string(written));
-    return false;
+    return Failure("failed: WideCharToMultiByte returned " + std::to_string(written));
   }
   result.resize(static_cast<size_t>(written));
-  *utf8 = std::move(result);
-  return true;
+  return result;
 }
 
-bool ConvertLenient(std::string_view utf8, std::wstring* utf16) {
-  utf16->clear();
-  if (utf8.empty()) return true;
-  if (utf8.size() > static_cast<size_t>(INT_MAX)) return false;
+StatusOr<std::wstring> ToWideLenient(std::string_view utf8) {
+  if (utf8.empty()) return std::wstring();
+  if (utf8.size() > static_cast<size_t>(INT_MAX)) return CodeFailure(ERROR_INVALID_PARAMETER);
   const int length = static_cast<int>(utf8.size());
   const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-  if (size <= 0) return false;
+  if (size <= 0) return CodeFailure(GetLastError());
   std::wstring result(static_cast<size_t>(size), L'\0');
   const int written = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, &result[0], size);
-  if (written < 1 || written > size) return false;
+  if (written < 1 || written > size) {
+    return Failure("failed: MultiByteToWideChar returned " + std::to_string(written));
+  }
   result.resize(static_cast<size_t>(written));
-  *utf16 = std::move(result);
-  return true;
+  return result;
 }
 
 }  // namespace keldan

@@ -7,6 +7,7 @@
 #include "flatbuffers/idl.h"
 #include "google_services_generated.h"
 #include "utf_conversion.h"
+#include "whole_file.h"
 
 namespace firebase {
 
@@ -138,15 +139,19 @@ bool ParseOptionsJson(const char* text, AppOptionSet* options) {
 }
 
 bool ReadOptionsFile(const std::string& path, AppOptionSet* options) {
-  std::u16string wide_path;
-  std::string error;
-  if (!keldan::ConvertStrict(path, &wide_path, &error)) {
-    LogError("Can't convert path '%s' to UTF-16: %s", path.c_str(), error.c_str());
+  const keldan::StatusOr<std::u16string> wide_path = keldan::ToUtf16Strict(path);
+  if (!wide_path.ok()) {
+    LogError("Can't convert path '%s' to UTF-16: %s", path.c_str(),
+             wide_path.status().message().c_str());
     return false;
   }
   std::string contents;
   try {
-    if (!ReadWholeOptionsFile(path, wide_path, &contents)) return false;
+    // Opening does not deny other readers or writers; a missing, unreadable
+    // or too large file is not logged here.
+    keldan::StatusOr<std::string> read = keldan::ReadWholeFile(path, kMaxOptionsFileSize);
+    if (!read.ok()) return false;
+    contents = std::move(read).value();
   } catch (const std::bad_alloc&) {
     return false;
   }

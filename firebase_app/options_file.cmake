@@ -22,15 +22,9 @@ add_custom_command(
   COMMENT "Generating options file accessors"
   VERBATIM)
 
-if(WIN32)
-  set(options_read_source options_file_read_win.cc)
-else()
-  set(options_read_source options_file_read_posix.cc)
-endif()
 add_library(firebase_options_file STATIC
   options_file.cc
   options_file_schema.cc
-  ${options_read_source}
   ${options_generated_header})
 target_include_directories(firebase_options_file
   PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
@@ -48,6 +42,6 @@ keldan_test(NAME options_file_test SOURCES ${options_tests}
 # sees their coverage; linked from the library they would be uninstrumented.
 keldan_fuzzer(NAME options_json_fuzzer
   SOURCES options_json_fuzzer.cc options_file.cc options_file_schema.cc
-          ${options_read_source} ${options_generated_header}
+          ${options_generated_header}
   LIBS firebase_log keldan_base keldan_flatbuffers
   INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/include ${options_generated_dir})

@@ -38,12 +38,6 @@ bool ParseOptionsJson(const char* text, AppOptionSet* options);
 // The schema text that ParseOptionsJson parses before the file's text.
 extern const char kOptionsFileSchema[];
 
-// Reads a whole file of at most kMaxOptionsFileSize bytes into contents. The
-// system-specific half of ReadOptionsFile: Windows opens the UTF-16 path, other
-// systems the UTF-8 one. It logs nothing.
-bool ReadWholeOptionsFile(const std::string& utf8_path, const std::u16string& utf16_path,
-                          std::string* contents);
-
 }  // namespace firebase
 
 #endif  // FIREBASE_APP_OPTIONS_FILE_H_

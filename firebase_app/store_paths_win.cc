@@ -41,16 +41,13 @@ bool EnsureDirectory(const std::wstring& path, std::string* error_text) {
 }  // namespace
 
 std::string NativeToUtf8(const std::wstring& text, std::string* error_text) {
-  std::string utf8;
-  std::string error;
-  if (!keldan::ConvertLenient(text, &utf8, &error)) SetError(error_text, "NativeToUtf8 " + error);
-  return utf8;
+  keldan::StatusOr<std::string> utf8 = keldan::ToUtf8Lenient(text);
+  if (!utf8.ok()) SetError(error_text, "NativeToUtf8 " + utf8.status().message());
+  return std::move(utf8).value_or(std::string());
 }
 
 std::wstring Utf8ToNative(const std::string& text) {
-  std::wstring wide;
-  keldan::ConvertLenient(text, &wide);
-  return wide;
+  return keldan::ToWideLenient(text).value_or(std::wstring());
 }
 
 std::string AppDataDir(const char* app_name, bool create, std::string* error_text) {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "channel_names.h"
+#include "operations.h"
 #include "flutter/basic_message_channel.h"
 
 namespace firebase_core_windows {
@@ -129,7 +129,6 @@ std::string ChannelName(const std::string& base, const std::string& channel_suff
 void FirebaseCoreHostApi::BindChannels(flutter::BinaryMessenger* messenger,
                                        FirebaseCoreHostApi* api,
                                        const std::string& channel_suffix) {
-  const std::string base = kCoreHostApiChannelPrefix;
   RequestHandler initialize_app, initialize_core, options_from_resource;
   if (api != nullptr) {
     initialize_app = [api](const EncodableValue& message, const Reply& reply) {
@@ -146,17 +145,17 @@ void FirebaseCoreHostApi::BindChannels(flutter::BinaryMessenger* messenger,
       api->optionsFromResource(ValueResult<CoreFirebaseOptions>(reply, &RecordValue));
     };
   }
-  Bind(messenger, ChannelName(base + "initializeApp", channel_suffix), std::move(initialize_app));
-  Bind(messenger, ChannelName(base + "initializeCore", channel_suffix),
+  Bind(messenger, ChannelName(kInitializeApp.Channel(), channel_suffix),
+       std::move(initialize_app));
+  Bind(messenger, ChannelName(kInitializeCore.Channel(), channel_suffix),
        std::move(initialize_core));
-  Bind(messenger, ChannelName(base + "optionsFromResource", channel_suffix),
+  Bind(messenger, ChannelName(kOptionsFromResource.Channel(), channel_suffix),
        std::move(options_from_resource));
 }
 
 void FirebaseAppHostApi::BindChannels(flutter::BinaryMessenger* messenger,
                                       FirebaseAppHostApi* api,
                                       const std::string& channel_suffix) {
-  const std::string base = kAppHostApiChannelPrefix;
   RequestHandler data_collection, resource_management, delete_app;
   if (api != nullptr) {
     data_collection = [api](const EncodableValue& message, const Reply& reply) {
@@ -176,11 +175,11 @@ void FirebaseAppHostApi::BindChannels(flutter::BinaryMessenger* messenger,
       api->Delete(AppNameArgument(arguments), VoidResult(reply));
     };
   }
-  Bind(messenger, ChannelName(base + "setAutomaticDataCollectionEnabled", channel_suffix),
+  Bind(messenger, ChannelName(kSetAutomaticDataCollectionEnabled.Channel(), channel_suffix),
        std::move(data_collection));
-  Bind(messenger, ChannelName(base + "setAutomaticResourceManagementEnabled", channel_suffix),
+  Bind(messenger, ChannelName(kSetAutomaticResourceManagementEnabled.Channel(), channel_suffix),
        std::move(resource_management));
-  Bind(messenger, ChannelName(base + "delete", channel_suffix), std::move(delete_app));
+  Bind(messenger, ChannelName(kDeleteApp.Channel(), channel_suffix), std::move(delete_app));
 }
 
 }  // namespace firebase_core_windows

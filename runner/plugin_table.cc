@@ -1,11 +1,12 @@
-// The plugin table: six plugins in ascending order of registrar name. Five
-// entries are imported from their plugin libraries; the core bridge's is part
-// of this executable, and referencing it here also keeps its exported entry
-// in the link.
+// The plugin table: the six plugins of plugin_list.h, in its order (ascending
+// registrar name). Five entries are imported from their plugin libraries; the
+// core bridge's is part of this executable, and referencing it here also keeps
+// its exported entry in the link.
 #include "plugin_table.h"
 
 #include <firebase_core_plugin_c_api.h>
 #include <plugin_entries.h>
+#include <plugin_list.h>
 
 #include <string>
 
@@ -17,14 +18,9 @@ struct PluginRow {
 };
 
 // Not constexpr: the addresses of imported functions are known only at load time.
-const PluginRow kPluginTable[] = {
-    {"ConnectivityPlusWindowsPlugin", ConnectivityPlusWindowsPluginRegisterWithRegistrar},
-    {"FirebaseCorePluginCApi", FirebaseCorePluginCApiRegisterWithRegistrar},
-    {"FlutterSecureStorageWindowsPlugin", FlutterSecureStorageWindowsPluginRegisterWithRegistrar},
-    {"ScreenRetrieverPlugin", ScreenRetrieverPluginRegisterWithRegistrar},
-    {"UrlLauncherWindows", UrlLauncherWindowsRegisterWithRegistrar},
-    {"WindowManagerPlugin", WindowManagerPluginRegisterWithRegistrar},
-};
+#define KELDAN_PLUGIN_ROW(registrar_name, library_file, entry) {registrar_name, entry},
+const PluginRow kPluginTable[] = {KELDAN_FOR_EACH_PLUGIN(KELDAN_PLUGIN_ROW)};
+#undef KELDAN_PLUGIN_ROW
 
 }  // namespace
 

@@ -62,11 +62,9 @@ std::string ConvertWideToUtf8(const wchar_t* text) {
   }
   // The strict conversion fails on invalid UTF-16 instead of substituting a
   // replacement character, and gives an empty result when it fails.
-  std::string converted;
   try {
-    keldan::ConvertStrict(std::wstring_view(text), &converted, nullptr);
+    return keldan::ToUtf8Strict(std::wstring_view(text)).value_or(std::string());
   } catch (const std::bad_alloc&) {
     return std::string();
   }
-  return converted;
 }

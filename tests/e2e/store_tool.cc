@@ -34,9 +34,7 @@ constexpr DWORD kReleasePollMs = 20;
 
 // Windows' lenient conversion, as the store uses for its paths.
 std::string ToUtf8(const wchar_t* text) {
-  std::string utf8;
-  keldan::ConvertLenient(std::wstring_view(text), &utf8, nullptr);
-  return utf8;
+  return keldan::ToUtf8Lenient(std::wstring_view(text)).value_or(std::string());
 }
 
 int Seed(int argc, wchar_t** argv) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "doctor_text.h"
+#include "plugin_list.h"
+#include "utf_conversion.h"
 
 namespace keldan_doctor {
 namespace {
@@ -11,52 +13,25 @@ uint16_t ReadU16(const std::vector<uint8_t>& bytes, size_t at) {
   return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
-// UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(const std::u16string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t code = text[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;
-    }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | code >> 6);
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | code >> 12);
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | code >> 18);
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 const std::vector<BundleEntry>& RequiredBundleEntries() {
-  static const std::vector<BundleEntry> kEntries = {
-      {{"keldan.exe"}, false, "the program"},
-      {{"flutter_windows.dll"}, false, "the Flutter Windows embedding"},
-      {{"connectivity_plus_plugin.dll"}, false, "plugin library"},
-      {{"flutter_secure_storage_windows_plugin.dll"}, false, "plugin library"},
-      {{"screen_retriever_plugin.dll"}, false, "plugin library"},
-      {{"url_launcher_windows_plugin.dll"}, false, "plugin library"},
-      {{"window_manager_plugin.dll"}, false, "plugin library"},
-      {{"data", "flutter_assets"}, true, "the application's assets"},
-      {{"data", "icudtl.dat"}, false, "ICU data"},
-      {{"data", "app.so"}, false, "the application's compiled code"},
-  };
+  static const std::vector<BundleEntry> kEntries = [] {
+    std::vector<BundleEntry> entries = {
+        {{"keldan.exe"}, false, "the program"},
+        {{"flutter_windows.dll"}, false, "the Flutter Windows embedding"},
+    };
+    // The plugins that have a library of their own, in the plugin list's order.
+    for (const keldan::PluginListEntry& plugin : keldan::kPluginList) {
+      if (*plugin.library_file != '\0') {
+        entries.push_back({{plugin.library_file}, false, "plugin library"});
+      }
+    }
+    entries.push_back({{"data", "flutter_assets"}, true, "the application's assets"});
+    entries.push_back({{"data", "icudtl.dat"}, false, "ICU data"});
+    entries.push_back({{"data", "app.so"}, false, "the application's compiled code"});
+    return entries;
+  }();
   return kEntries;
 }
 
@@ -108,7 +83,8 @@ std::string ReadVersionText(const std::vector<uint8_t>& executable, const std::s
       if (unit == 0) break;
       value.push_back(unit);
     }
-    return Utf16ToUtf8(value);
+    // An unpaired surrogate shows as U+FFFD.
+    return keldan::ToUtf8Replacing(value);
   }
   return std::string();
 }

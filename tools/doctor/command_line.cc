@@ -45,22 +45,22 @@ struct CommandParser {
   CLI::Option* file = nullptr;
 };
 
-// The arguments as CLI11 is to read them, or false with a sentence. CLI11 also
-// reads forms that these commands never took ("--json=1" as --json, "-hx" as -h
-// -x, "---x" and "-1" as words, "--" as the end of the options), so every
+// The arguments as CLI11 is to read them, or a failure with a sentence. CLI11
+// also reads forms that these commands never took ("--json=1" as --json, "-hx"
+// as -h -x, "---x" and "-1" as words, "--" as the end of the options), so every
 // argument that looks like an option must name one of the command's options
 // exactly; a value given after "=" becomes the next argument, which CLI11 then
 // takes whatever it holds, so that "--prefix=" gives an empty prefix.
-bool CheckOptions(const CLI::App& app, const std::string& name,
-                  const std::vector<std::string>& arguments, std::vector<std::string>* checked,
-                  std::string* sentence) {
+keldan::StatusOr<std::vector<std::string>> CheckOptions(
+    const CLI::App& app, const std::string& name, const std::vector<std::string>& arguments) {
+  std::vector<std::string> checked;
   bool words_started = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if ((words_started && name == "request") || argument.empty() || argument[0] != '-' ||
         argument == "-") {
       words_started = true;
-      checked->push_back(argument);
+      checked.push_back(argument);
       continue;
     }
     const size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
@@ -68,48 +68,42 @@ bool CheckOptions(const CLI::App& app, const std::string& name,
     const CLI::Option* option = app.get_option_no_throw(option_name);
     const bool takes_value = option != nullptr && option->get_items_expected_min() > 0;
     if (option == nullptr || (equals != std::string::npos && !takes_value)) {
-      *sentence = "the command " + name + " has no option " + argument + ".";
-      return false;
+      return keldan::Failure("the command " + name + " has no option " + argument + ".");
     }
-    checked->push_back(option_name);
+    checked.push_back(option_name);
     if (!takes_value) continue;
     if (equals != std::string::npos) {
-      checked->push_back(argument.substr(equals + 1));
+      checked.push_back(argument.substr(equals + 1));
     } else if (i + 1 < arguments.size()) {
-      checked->push_back(arguments[++i]);
+      checked.push_back(arguments[++i]);
     } else {
-      *sentence = option_name + " needs a value.";
-      return false;
+      return keldan::Failure(option_name + " needs a value.");
     }
   }
-  return true;
+  return checked;
 }
 
 }  // namespace
 
-bool ReadCommandLine(const std::vector<std::string>& arguments, CommandLine* command,
-                     std::string* sentence) {
-  command->name = arguments[0];
-  CommandParser parser(command);
-  std::vector<std::string> checked;
-  if (!CheckOptions(parser.app, command->name,
-                    std::vector<std::string>(arguments.begin() + 1, arguments.end()), &checked,
-                    sentence)) {
-    return false;
-  }
+keldan::StatusOr<CommandLine> ReadCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine command;
+  command.name = arguments[0];
+  CommandParser parser(&command);
+  const keldan::StatusOr<std::vector<std::string>> checked = CheckOptions(
+      parser.app, command.name, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  if (!checked.ok()) return checked.status();
   // CLI11 takes the arguments last first.
-  std::vector<std::string> last_first(checked.rbegin(), checked.rend());
+  std::vector<std::string> last_first(checked->rbegin(), checked->rend());
   try {
     parser.app.parse(last_first);
   } catch (const CLI::ParseError&) {
     // The check above leaves CLI11 nothing to refuse.
-    *sentence = "the arguments of the command " + command->name + " cannot be read.";
-    return false;
+    return keldan::Failure("the arguments of the command " + command.name + " cannot be read.");
   }
-  command->has_prefix = parser.prefix != nullptr && parser.prefix->count() > 0;
-  command->has_file = parser.file != nullptr && parser.file->count() > 0;
-  if (command->name == "request") command->words = parser.app.remaining();
-  return true;
+  command.has_prefix = parser.prefix != nullptr && parser.prefix->count() > 0;
+  command.has_file = parser.file != nullptr && parser.file->count() > 0;
+  if (command.name == "request") command.words = parser.app.remaining();
+  return command;
 }
 
 }  // namespace keldan_doctor

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "status.h"
+
 namespace keldan_doctor {
 
 // The commands, in the order the usage names them.
@@ -29,13 +31,12 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program's name, the first of them a command
-// (IsCommand). False with one sentence in *sentence when an argument that
-// looks like an option ("-x", "--x") is none of the command's, or an option's
-// value is missing. Each command takes -h and --help; every command but help
+// (IsCommand). Fails with one sentence when an argument that looks like an
+// option ("-x", "--x") is none of the command's, or an option's value is
+// missing. Each command takes -h and --help; every command but help
 // takes --json; stores takes --days and --prefix WINEPREFIX; request takes
 // --file FILE (an option's value may also follow "=", as in --prefix=P).
-bool ReadCommandLine(const std::vector<std::string>& arguments, CommandLine* command,
-                     std::string* sentence);
+keldan::StatusOr<CommandLine> ReadCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace keldan_doctor
 

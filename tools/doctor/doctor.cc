@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "bundle_check.h"
@@ -13,6 +11,7 @@
 #include "reply_reports.h"
 #include "request_forms.h"
 #include "store_listing.h"
+#include "whole_file.h"
 
 namespace keldan_doctor {
 namespace {
@@ -120,18 +119,16 @@ std::string ShownPath(const fs::path& path) {
   return (error ? path : absolute).lexically_normal().u8string();
 }
 
-// Reads a whole file of at most max_size bytes. *size is the file's size (0
-// when it cannot be told); false when it is larger or cannot be read.
-bool ReadFile(const fs::path& path, uint64_t max_size, uint64_t* size,
-              std::vector<uint8_t>* bytes) {
+// The file's size as the system reports it; 0 when it cannot be told.
+uint64_t FileSize(const fs::path& path) {
   std::error_code error;
-  const uintmax_t file_size = fs::file_size(path, error);
-  *size = error ? 0 : static_cast<uint64_t>(file_size);
-  if (error || file_size > max_size) return false;
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return false;
-  bytes->assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-  return !stream.bad();
+  const uintmax_t size = fs::file_size(path, error);
+  return error ? 0 : static_cast<uint64_t>(size);
+}
+
+// The bytes of a whole file of at most max_size bytes.
+keldan::StatusOr<std::string> ReadFile(const fs::path& path, uint64_t max_size) {
+  return keldan::ReadWholeFile(path.u8string(), static_cast<size_t>(max_size));
 }
 
 int RunBundle(const CommandLine& command, const DoctorSystem& system, std::string* out,
@@ -158,11 +155,12 @@ int RunBundle(const CommandLine& command, const DoctorSystem& system, std::strin
     item.wrong_kind = item.present && (entry.is_folder != fs::is_directory(status));
     report.items.push_back(item);
   }
-  uint64_t size = 0;
-  std::vector<uint8_t> executable;
   // The version resource sits near the end of a program of a few megabytes.
-  if (ReadFile(folder / "keldan.exe", 256u << 20, &size, &executable)) {
-    report.version = ReadVersionText(executable, "ProductVersion");
+  const keldan::StatusOr<std::string> executable = ReadFile(folder / "keldan.exe", 256u << 20);
+  if (executable.ok()) {
+    report.version =
+        ReadVersionText(std::vector<uint8_t>(executable->begin(), executable->end()),
+                        "ProductVersion");
   }
   *out += command.json ? BundleJson(report) : BundleText(report);
   return report.Complete() ? kExitOk : kExitProblem;
@@ -189,16 +187,19 @@ int RunOptions(const CommandLine& command, std::string* out, std::string* err) {
 }
 
 StoreFile ReadStoreFile(const fs::path& path) {
-  uint64_t size = 0;
-  std::vector<uint8_t> bytes;
   const std::string name = path.filename().u8string();
-  if (!ReadFile(path, firebase::heartbeat::kMaxStoreFileSize, &size, &bytes) &&
-      size <= firebase::heartbeat::kMaxStoreFileSize) {
+  const uint64_t size = FileSize(path);
+  const keldan::StatusOr<std::string> bytes =
+      ReadFile(path, firebase::heartbeat::kMaxStoreFileSize);
+  if (!bytes.ok() && size <= firebase::heartbeat::kMaxStoreFileSize) {
     StoreFile file = UnreadableStoreFile(name);
     file.size = size;
     return file;
   }
-  return DescribeStoreFile(name, size, bytes);
+  // A file above the cap is described by its size alone.
+  return DescribeStoreFile(name, size,
+                           bytes.ok() ? std::vector<uint8_t>(bytes->begin(), bytes->end())
+                                      : std::vector<uint8_t>());
 }
 
 int RunStores(const CommandLine& command, const DoctorSystem& system, std::string* out,
@@ -215,13 +216,13 @@ int RunStores(const CommandLine& command, const DoctorSystem& system, std::strin
   if (!command.words.empty()) {
     path = fs::u8path(command.words[0]);
   } else {
-    std::string folder, error;
     const std::string prefix = command.has_prefix ? command.prefix : system.DefaultWinePrefix();
-    if (!system.StoreFolder(prefix, &folder, &error)) {
-      *err += "keldan-doctor: " + error + "\n";
+    const keldan::StatusOr<std::string> folder = system.StoreFolder(prefix);
+    if (!folder.ok()) {
+      *err += "keldan-doctor: " + folder.status().message() + "\n";
       return kExitProblem;
     }
-    path = fs::u8path(folder);
+    path = fs::u8path(*folder);
   }
 
   std::error_code error;
@@ -268,54 +269,49 @@ std::string RequestOutput(const BridgeRequest& request, bool json) {
 
 int RunRequest(const CommandLine& command, std::string* out, std::string* err) {
   if (!command.has_file) {
-    BridgeRequest request;
-    std::string error;
-    if (!ParseRequest(command.words, &request, &error)) return Usage(error, err);
-    *out += RequestOutput(request, command.json);
+    const keldan::StatusOr<BridgeRequest> request = ParseRequest(command.words);
+    if (!request.ok()) return Usage(request.status().message(), err);
+    *out += RequestOutput(*request, command.json);
     return kExitOk;
   }
   if (!command.words.empty()) return Usage("give either --file or a request, not both.", err);
-  uint64_t size = 0;
-  std::vector<uint8_t> bytes;
   const fs::path path = fs::u8path(command.file);
-  if (!ReadFile(path, 64u << 20, &size, &bytes)) {
+  const keldan::StatusOr<std::string> text = ReadFile(path, 64u << 20);
+  if (!text.ok()) {
     *err += "keldan-doctor: cannot read the request file " + ShownPath(path) + ".\n";
     return kExitProblem;
   }
-  const std::string text(bytes.begin(), bytes.end());
   size_t line_number = 0;
-  std::string_view rest = text;
+  std::string_view rest = *text;
   while (!rest.empty()) {
     ++line_number;
     const size_t end = rest.find('\n');
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    std::vector<std::string> words;
-    std::string error;
-    BridgeRequest request;
-    if (!SplitRequestLine(line, &words, &error) ||
-        (!words.empty() && words[0][0] != '#' && !ParseRequest(words, &request, &error))) {
+    const keldan::StatusOr<std::vector<std::string>> words = SplitRequestLine(line);
+    // Blank lines and comments are skipped.
+    if (words.ok() && (words->empty() || (*words)[0][0] == '#')) continue;
+    const keldan::StatusOr<BridgeRequest> request =
+        words.ok() ? ParseRequest(*words) : keldan::StatusOr<BridgeRequest>(words.status());
+    if (!request.ok()) {
       *err += "keldan-doctor: " + command.file + " line " + std::to_string(line_number) + ": " +
-              error + "\n";
+              request.status().message() + "\n";
       return kExitProblem;
     }
-    if (words.empty() || words[0][0] == '#') continue;
-    *out += RequestOutput(request, command.json);
+    *out += RequestOutput(*request, command.json);
   }
   return kExitOk;
 }
 
 int RunReplies(const CommandLine& command, std::string* out, std::string* err) {
   if (command.words.size() != 1) return Usage("replies takes one FILE.", err);
-  uint64_t size = 0;
-  std::vector<uint8_t> bytes;
   const fs::path path = fs::u8path(command.words[0]);
-  if (!ReadFile(path, 256u << 20, &size, &bytes)) {
+  const keldan::StatusOr<std::string> replies = ReadFile(path, 256u << 20);
+  if (!replies.ok()) {
     *err += "keldan-doctor: cannot read the replies file " + ShownPath(path) + ".\n";
     return kExitProblem;
   }
-  const RepliesReport report =
-      DescribeReplies(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const RepliesReport report = DescribeReplies(*replies);
   *out += command.json ? report.json : report.text;
   return report.ok ? kExitOk : kExitProblem;
 }
@@ -337,9 +333,9 @@ int RunDoctor(const std::vector<std::string>& arguments, const DoctorSystem& sys
     return Usage(Quote(name) + " is not a command; the commands are bundle, options, stores, "
                  "request, replies and help.", err);
   }
-  CommandLine command;
-  std::string sentence;
-  if (!ReadCommandLine(arguments, &command, &sentence)) return Usage(sentence, err);
+  const keldan::StatusOr<CommandLine> read = ReadCommandLine(arguments);
+  if (!read.ok()) return Usage(read.status().message(), err);
+  const CommandLine& command = *read;
   if (name == "help") {
     if (command.words.size() > 1) return Usage("help takes one COMMAND.", err);
     *out += HelpOf(command.words.empty() ? std::string() : command.words[0]);

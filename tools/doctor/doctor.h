@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "status.h"
+
 namespace keldan_doctor {
 
 // Exit codes.
@@ -25,9 +27,8 @@ class DoctorSystem {
   // The default Wine prefix (Linux): the one scripts/run uses.
   virtual std::string DefaultWinePrefix() const = 0;
   // The store folder: "firebase-heartbeat" under the local application data
-  // folder (of the prefix on Linux). False with a sentence in *error.
-  virtual bool StoreFolder(const std::string& wine_prefix, std::string* folder,
-                           std::string* error) const = 0;
+  // folder (of the prefix on Linux). Fails with a sentence.
+  virtual keldan::StatusOr<std::string> StoreFolder(const std::string& wine_prefix) const = 0;
 };
 
 // Runs the tool on the arguments (the program name left out); output and

@@ -39,11 +39,9 @@ class PosixSystem : public DoctorSystem {
   }
 
   // Wine gives the Windows user the Linux user's name.
-  bool StoreFolder(const std::string& wine_prefix, std::string* folder,
-                   std::string* error) const override {
+  keldan::StatusOr<std::string> StoreFolder(const std::string& wine_prefix) const override {
     if (wine_prefix.empty()) {
-      *error = "no Wine prefix: give one with --prefix, or set WINEPREFIX or HOME.";
-      return false;
+      return keldan::Failure("no Wine prefix: give one with --prefix, or set WINEPREFIX or HOME.");
     }
     std::string user;
     if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr) {
@@ -52,11 +50,10 @@ class PosixSystem : public DoctorSystem {
       user = name;
     }
     if (user.empty()) {
-      *error = "cannot tell the user name that Wine uses: give the store folder as PATH.";
-      return false;
+      return keldan::Failure(
+          "cannot tell the user name that Wine uses: give the store folder as PATH.");
     }
-    *folder = wine_prefix + "/drive_c/users/" + user + "/AppData/Local/firebase-heartbeat";
-    return true;
+    return wine_prefix + "/drive_c/users/" + user + "/AppData/Local/firebase-heartbeat";
   }
 };
 

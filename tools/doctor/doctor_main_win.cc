@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "doctor.h"
+#include "executable_folder.h"
 #include "store_paths.h"
+#include "utf_conversion.h"
 
 namespace keldan_doctor {
 namespace {
@@ -15,36 +17,25 @@ namespace {
 class WindowsSystem : public DoctorSystem {
  public:
   std::string ToolFolder() const override {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-      if (length == 0) return ".";
-      if (length < path.size()) {
-        path.resize(length);
-        break;
-      }
-      path.resize(path.size() * 2);
-    }
-    const size_t slash = path.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) path.resize(slash);
-    const std::string folder = firebase::heartbeat::NativeToUtf8(path, nullptr);
-    return folder.empty() ? std::string(".") : folder;
+    const keldan::StatusOr<std::wstring> folder = keldan::ExecutableFolder();
+    const std::string utf8 =
+        folder.ok() ? keldan::ToUtf8Lenient(*folder).value_or(std::string()) : std::string();
+    return utf8.empty() ? std::string(".") : utf8;
   }
 
   bool StoresInWinePrefix() const override { return false; }
   std::string DefaultWinePrefix() const override { return std::string(); }
 
   // The program's own lookup, without making the folder.
-  bool StoreFolder(const std::string&, std::string* folder, std::string* error) const override {
+  keldan::StatusOr<std::string> StoreFolder(const std::string&) const override {
     std::string error_text;
-    *folder = firebase::heartbeat::AppDataDir(firebase::heartbeat::kStoreFolderName,
-                                              /*create=*/false, &error_text);
-    if (folder->empty()) {
-      *error = error_text.empty() ? "the local application data folder is not known."
-                                  : error_text;
-      return false;
+    std::string folder = firebase::heartbeat::AppDataDir(firebase::heartbeat::kStoreFolderName,
+                                                         /*create=*/false, &error_text);
+    if (folder.empty()) {
+      return keldan::Failure(error_text.empty() ? "the local application data folder is not known."
+                                                : error_text);
     }
-    return true;
+    return folder;
   }
 };
 
@@ -54,7 +45,7 @@ class WindowsSystem : public DoctorSystem {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
-    arguments.push_back(firebase::heartbeat::NativeToUtf8(argv[i], nullptr));
+    arguments.push_back(keldan::ToUtf8Lenient(argv[i]).value_or(std::string()));
   }
   std::string out, err;
   keldan_doctor::WindowsSystem system;

@@ -11,6 +11,7 @@
 #include "bundle_check.h"
 #include "doctor.h"
 #include "doctor_text.h"
+#include "support/hex_bytes.h"
 #include "support/temp_working_directory.h"
 #include "heartbeat_record.h"
 #include "options_check.h"
@@ -26,6 +27,7 @@ using firebase::kLogLevelError;
 using firebase::kLogLevelWarning;
 using firebase::heartbeat::EncodeHeartbeatRecord;
 using firebase::heartbeat::HeartbeatRecord;
+using keldan::test::Hex;
 using Bytes = std::vector<uint8_t>;
 using Messages = std::vector<std::pair<firebase::LogLevel, std::string>>;
 
@@ -53,18 +55,6 @@ void WriteFile(const fs::path& path, const std::string& contents) {
   stream << contents;
 }
 
-Bytes Hex(const std::string& text) {
-  Bytes bytes;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    if (text[i] == ' ') {
-      --i;
-      continue;
-    }
-    bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
-
 // A system whose store folder is a given path, whatever the Wine prefix;
 // nothing of the machine's. It notes the prefix it was asked about.
 class FakeSystem : public DoctorSystem {
@@ -73,11 +63,9 @@ class FakeSystem : public DoctorSystem {
   std::string ToolFolder() const override { return "."; }
   bool StoresInWinePrefix() const override { return true; }
   std::string DefaultWinePrefix() const override { return "default-prefix"; }
-  bool StoreFolder(const std::string& wine_prefix, std::string* folder,
-                   std::string*) const override {
+  keldan::StatusOr<std::string> StoreFolder(const std::string& wine_prefix) const override {
     asked_prefix_ = wine_prefix;
-    *folder = store_folder_;
-    return true;
+    return store_folder_;
   }
   const std::string& asked_prefix() const { return asked_prefix_; }
 
@@ -336,11 +324,10 @@ TEST(BridgeRequest, ReadableFormsGiveTheWireBytes) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    BridgeRequest request;
-    std::string error;
-    ASSERT_TRUE(ParseRequest(c.words, &request, &error)) << error;
-    EXPECT_EQ(request.channel, c.channel);
-    EXPECT_EQ(request.message, Hex(c.hex));
+    const keldan::StatusOr<BridgeRequest> request = ParseRequest(c.words);
+    ASSERT_TRUE(request.ok()) << request.status().message();
+    EXPECT_EQ(request->channel, c.channel);
+    EXPECT_EQ(request->message, Hex(c.hex));
   }
 }
 
@@ -363,10 +350,10 @@ TEST(BridgeRequest, WrongWordsAreRefusedWithASentence) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.error);
-    BridgeRequest request;
-    std::string error;
-    EXPECT_FALSE(ParseRequest(c.words, &request, &error));
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    const keldan::StatusOr<BridgeRequest> request = ParseRequest(c.words);
+    EXPECT_FALSE(request.ok());
+    EXPECT_NE(request.status().message().find(c.error), std::string::npos)
+        << request.status().message();
   }
 }
 
@@ -383,15 +370,12 @@ TEST(BridgeRequest, RequestLinesSplitIntoWords) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
-    std::vector<std::string> words;
-    std::string error;
-    ASSERT_TRUE(SplitRequestLine(c.line, &words, &error)) << error;
-    EXPECT_EQ(words, c.words);
+    const keldan::StatusOr<std::vector<std::string>> words = SplitRequestLine(c.line);
+    ASSERT_TRUE(words.ok()) << words.status().message();
+    EXPECT_EQ(*words, c.words);
   }
-  std::vector<std::string> words;
-  std::string error;
-  EXPECT_FALSE(SplitRequestLine("delete \"a", &words, &error));
-  EXPECT_FALSE(SplitRequestLine("delete \"a\\n\"", &words, &error));
+  EXPECT_FALSE(SplitRequestLine("delete \"a").ok());
+  EXPECT_FALSE(SplitRequestLine("delete \"a\\n\"").ok());
 }
 
 TEST(BridgeReplies, EnvelopesReadAsSuccessOrError) {
@@ -468,12 +452,11 @@ TEST(BridgeReplies, EnvelopesReadAsSuccessOrError) {
 TEST(BridgeReplies, ARequestMadeByTheToolReadsBackThroughTheCodec) {
   // What the bridge would answer to initializeApp for "x": the request's
   // options record comes back inside the response.
-  BridgeRequest request;
-  std::string error;
-  ASSERT_TRUE(ParseRequest({"initializeApp", "x", "apiKey=k", "storageBucket=s"}, &request,
-                           &error));
-  const std::string line = ScenarioLine(request);
-  EXPECT_EQ(line.rfind(request.channel + " 0c02070178810c0e07016b", 0), 0u) << line;
+  const keldan::StatusOr<BridgeRequest> request =
+      ParseRequest({"initializeApp", "x", "apiKey=k", "storageBucket=s"});
+  ASSERT_TRUE(request.ok()) << request.status().message();
+  const std::string line = ScenarioLine(*request);
+  EXPECT_EQ(line.rfind(request->channel + " 0c02070178810c0e07016b", 0), 0u) << line;
 }
 
 // ---- Bundle ----

@@ -1,5 +1,5 @@
 // Small text helpers shared by the doctor's reports: JSON documents and their
-// strings, and the readable quoting of texts that may hold any bytes. Pure code.
+// strings; texts for a person are quoted with base's Quote. Pure code.
 #ifndef KELDAN_TOOLS_DOCTOR_DOCTOR_TEXT_H_
 #define KELDAN_TOOLS_DOCTOR_DOCTOR_TEXT_H_
 
@@ -8,7 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "display_text.h"
+
 namespace keldan_doctor {
+
+// Text for a person: printable UTF-8 as it is, control characters and bytes
+// that are not UTF-8 as \xNN, inside double quotes.
+using keldan::Quote;
 
 // A JSON document whose objects keep their members in the order they are set.
 using Json = nlohmann::ordered_json;
@@ -19,10 +25,6 @@ Json JsonText(std::string_view text);
 
 // The document on one line, then a line end.
 std::string JsonLine(const Json& document);
-
-// Text for a person: printable UTF-8 as it is, control characters and bytes
-// that are not UTF-8 as \xNN, inside double quotes.
-std::string Quote(std::string_view text);
 
 }  // namespace keldan_doctor
 

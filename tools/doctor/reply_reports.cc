@@ -8,7 +8,7 @@
 #include "hex.h"
 #include "messages.h"
 #include "request_forms.h"
-#include "scenario_script.h"
+#include "replies_file.h"
 
 namespace keldan_doctor {
 namespace {
@@ -101,8 +101,8 @@ RepliesReport DescribeReplies(std::string_view replies_file) {
     replies_file.remove_prefix(end == std::string_view::npos ? replies_file.size() : end + 1);
     if (text.empty() || text == "\r") continue;
 
-    scenario_app::RepliesLine line;
-    if (!scenario_app::ParseRepliesLine(text, &line)) {
+    keldan_apps::RepliesLine line;
+    if (!keldan_apps::ParseRepliesLine(text, &line)) {
       report.ok = false;
       report.text += "line " + std::to_string(line_number) + ": not a replies file line: " +
                      Quote(text) + "\n";
@@ -110,7 +110,7 @@ RepliesReport DescribeReplies(std::string_view replies_file) {
                                 ": not a replies file line"));
       continue;
     }
-    using Kind = scenario_app::RepliesLine::Kind;
+    using Kind = keldan_apps::RepliesLine::Kind;
     const std::string argument(line.bytes.begin(), line.bytes.end());
     const std::string operation = OperationOfChannel(line.channel);
     const std::string shown = operation.empty() ? line.channel : operation;

@@ -1,13 +1,14 @@
 #include "request_forms.h"
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
-#include "channel_names.h"
 #include "doctor_text.h"
 #include "hex.h"
 #include "messages.h"
+#include "operations.h"
 
 namespace keldan_doctor {
 namespace {
@@ -19,25 +20,21 @@ using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableValue;
 
-enum class Arguments { kNone, kName, kNameAndFlag, kNameAndOptions };
+using firebase_core_windows::kOperations;
+using firebase_core_windows::Operation;
+using firebase_core_windows::OperationArguments;
 
-struct Operation {
-  const char* name;
-  const char* prefix;
-  Arguments arguments;
-};
-
-const Operation kOperations[] = {
-    {"initializeApp", firebase_core_windows::kCoreHostApiChannelPrefix,
-     Arguments::kNameAndOptions},
-    {"initializeCore", firebase_core_windows::kCoreHostApiChannelPrefix, Arguments::kNone},
-    {"optionsFromResource", firebase_core_windows::kCoreHostApiChannelPrefix, Arguments::kNone},
-    {"setAutomaticDataCollectionEnabled", firebase_core_windows::kAppHostApiChannelPrefix,
-     Arguments::kNameAndFlag},
-    {"setAutomaticResourceManagementEnabled", firebase_core_windows::kAppHostApiChannelPrefix,
-     Arguments::kNameAndFlag},
-    {"delete", firebase_core_windows::kAppHostApiChannelPrefix, Arguments::kName},
-};
+// The operations' names joined for a sentence: "a, b, c" with last_separator
+// before the last one.
+std::string OperationNames(const char* last_separator) {
+  std::string names;
+  const size_t count = std::size(kOperations);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) names += i + 1 == count ? last_separator : ", ";
+    names += kOperations[i]->name;
+  }
+  return names;
+}
 
 // Calls visit(field) for each options field that a request may set: the ones
 // the native side uses.
@@ -63,14 +60,15 @@ std::vector<uint8_t> Encode(const EncodableValue& value) {
   return bytes ? *bytes : std::vector<uint8_t>();
 }
 
-// Sets the option of one KEY=VALUE word; false with a sentence in *error when
-// KEY is none of the options, and *matched stays false.
-bool SetOption(const std::string& word, CoreFirebaseOptions* options,
-               std::vector<std::string>* given, std::string* error) {
+// Sets the option of one KEY=VALUE word; fails with a sentence when KEY is
+// none of the options or was given before.
+keldan::Status SetOption(const std::string& word, CoreFirebaseOptions* options,
+                         std::vector<std::string>* given) {
   const size_t equals = word.find('=');
   const std::string key = word.substr(0, equals);
   bool matched = false;
   bool twice = false;
+  std::string sentence;
   ForEachRequestOption([&](const auto& field) {
     if (matched || equals == std::string::npos ||
         (key != field.readable && key != field.name)) {
@@ -79,26 +77,29 @@ bool SetOption(const std::string& word, CoreFirebaseOptions* options,
     matched = true;
     for (const std::string& done : *given) twice = twice || done == field.readable;
     if (twice) {
-      *error = std::string("the option ") + field.readable + " is given twice.";
+      sentence = std::string("the option ") + field.readable + " is given twice.";
       return;
     }
     given->push_back(field.readable);
     field.Of(*options) = word.substr(equals + 1);
   });
   if (!matched) {
-    *error = Quote(word) + " is not an option: write KEY=VALUE with KEY one of " +
-             RequestOptionNames() + ".";
+    return keldan::Failure(Quote(word) + " is not an option: write KEY=VALUE with KEY one of " +
+                           RequestOptionNames() + ".");
   }
-  return matched && !twice;
+  if (twice) return keldan::Failure(sentence);
+  return keldan::Status();
 }
 
-bool ParseOptions(const std::vector<std::string>& words, size_t first,
-                  CoreFirebaseOptions* options, std::string* error) {
+keldan::StatusOr<CoreFirebaseOptions> ParseOptions(const std::vector<std::string>& words,
+                                                   size_t first) {
+  CoreFirebaseOptions options;
   std::vector<std::string> given;
   for (size_t i = first; i < words.size(); ++i) {
-    if (!SetOption(words[i], options, &given, error)) return false;
+    keldan::Status set = SetOption(words[i], &options, &given);
+    if (!set.ok()) return set;
   }
-  return true;
+  return options;
 }
 
 }  // namespace
@@ -110,80 +111,83 @@ std::string RequestFormHelp() {
     std::string& line = std::decay_t<decltype(field)>::kRequired ? required : optional;
     line += std::string(line.empty() ? "" : " ") + "[" + field.readable + "=V]";
   });
-  return "  initializeApp NAME " + required + "\n" + std::string(21, ' ') + optional + "\n" +
-         "  initializeCore\n"
-         "  optionsFromResource\n"
-         "  setAutomaticDataCollectionEnabled NAME true|false\n"
-         "  setAutomaticResourceManagementEnabled NAME true|false\n"
-         "  delete NAME\n";
+  std::string help;
+  for (const Operation* operation : kOperations) {
+    const std::string form = "  " + std::string(operation->name);
+    switch (operation->arguments) {
+      case OperationArguments::kNone:
+        help += form + "\n";
+        break;
+      case OperationArguments::kName:
+        help += form + " NAME\n";
+        break;
+      case OperationArguments::kNameAndFlag:
+        help += form + " NAME true|false\n";
+        break;
+      case OperationArguments::kNameAndOptions: {
+        const std::string head = form + " NAME ";
+        help += head + required + "\n" + std::string(head.size(), ' ') + optional + "\n";
+        break;
+      }
+    }
+  }
+  return help;
 }
 
 std::string OperationOfChannel(const std::string& channel) {
-  for (const Operation& operation : kOperations) {
-    if (channel == std::string(operation.prefix) + operation.name) return operation.name;
+  for (const Operation* operation : kOperations) {
+    if (channel == operation->Channel()) return operation->name;
   }
   return std::string();
 }
 
-bool ParseRequest(const std::vector<std::string>& words, BridgeRequest* request,
-                  std::string* error) {
+keldan::StatusOr<BridgeRequest> ParseRequest(const std::vector<std::string>& words) {
+  using keldan::Failure;
   if (words.empty()) {
-    *error = "no request given: name one of initializeApp, initializeCore, optionsFromResource, "
-             "setAutomaticDataCollectionEnabled, setAutomaticResourceManagementEnabled, delete.";
-    return false;
+    return Failure("no request given: name one of " + OperationNames(", ") + ".");
   }
   const Operation* operation = nullptr;
-  for (const Operation& candidate : kOperations) {
-    if (words[0] == candidate.name) operation = &candidate;
+  for (const Operation* candidate : kOperations) {
+    if (words[0] == candidate->name) operation = candidate;
   }
   if (operation == nullptr) {
-    *error = Quote(words[0]) +
-             " is not a bridge request: use initializeApp, initializeCore, optionsFromResource, "
-             "setAutomaticDataCollectionEnabled, setAutomaticResourceManagementEnabled or delete.";
-    return false;
+    return Failure(Quote(words[0]) + " is not a bridge request: use " + OperationNames(" or ") +
+                   ".");
   }
   const std::string name = operation->name;
   EncodableValue message;
   switch (operation->arguments) {
-    case Arguments::kNone:
-      if (words.size() != 1) {
-        *error = name + " takes no arguments.";
-        return false;
-      }
+    case OperationArguments::kNone:
+      if (words.size() != 1) return Failure(name + " takes no arguments.");
       break;  // the bridge does not read the message; a peer sends null
-    case Arguments::kName:
-      if (words.size() != 2) {
-        *error = name + " takes one argument, the app's name.";
-        return false;
-      }
+    case OperationArguments::kName:
+      if (words.size() != 2) return Failure(name + " takes one argument, the app's name.");
       message = EncodableList{EncodableValue(words[1])};
       break;
-    case Arguments::kNameAndFlag:
+    case OperationArguments::kNameAndFlag:
       if (words.size() != 3 || (words[2] != "true" && words[2] != "false")) {
-        *error = name + " takes the app's name and true or false.";
-        return false;
+        return Failure(name + " takes the app's name and true or false.");
       }
       message = EncodableList{EncodableValue(words[1]), EncodableValue(words[2] == "true")};
       break;
-    case Arguments::kNameAndOptions: {
+    case OperationArguments::kNameAndOptions: {
       if (words.size() < 2) {
-        *error = name + " takes the app's name, then KEY=VALUE options.";
-        return false;
+        return Failure(name + " takes the app's name, then KEY=VALUE options.");
       }
-      CoreFirebaseOptions options;
-      if (!ParseOptions(words, 2, &options, error)) return false;
+      keldan::StatusOr<CoreFirebaseOptions> options = ParseOptions(words, 2);
+      if (!options.ok()) return options.status();
       message = EncodableList{EncodableValue(words[1]),
-                              EncodableValue(CustomEncodableValue(options))};
+                              EncodableValue(CustomEncodableValue(std::move(options).value()))};
       break;
     }
   }
-  request->channel = std::string(operation->prefix) + name;
-  request->message = Encode(message);
-  return true;
+  BridgeRequest request;
+  request.channel = operation->Channel();
+  request.message = Encode(message);
+  return request;
 }
 
-bool SplitRequestLine(std::string_view line, std::vector<std::string>* words,
-                      std::string* error) {
+keldan::StatusOr<std::vector<std::string>> SplitRequestLine(std::string_view line) {
   std::vector<std::string> result;
   size_t i = 0;
   while (i < line.size()) {
@@ -199,22 +203,17 @@ bool SplitRequestLine(std::string_view line, std::vector<std::string>* words,
         quoted = !quoted;
       } else if (c == '\\' && quoted) {
         if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
-          *error = "a backslash inside quotes must be followed by \" or \\.";
-          return false;
+          return keldan::Failure("a backslash inside quotes must be followed by \" or \\.");
         }
         word += line[i++];
       } else {
         word += c;
       }
     }
-    if (quoted) {
-      *error = "a double quote is not closed.";
-      return false;
-    }
+    if (quoted) return keldan::Failure("a double quote is not closed.");
     result.push_back(std::move(word));
   }
-  *words = std::move(result);
-  return true;
+  return result;
 }
 
 std::string ScenarioLine(const BridgeRequest& request) {

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "status.h"
+
 namespace keldan_doctor {
 
 struct BridgeRequest {
@@ -29,15 +31,13 @@ struct BridgeRequest {
   std::vector<uint8_t> message;
 };
 
-// The request of the words; false with a sentence in *error when the words are
-// not a request.
-bool ParseRequest(const std::vector<std::string>& words, BridgeRequest* request,
-                  std::string* error);
+// The request of the words; fails with a sentence when the words are not a
+// request.
+keldan::StatusOr<BridgeRequest> ParseRequest(const std::vector<std::string>& words);
 
-// One line of a request file split into words; false with *error for an
+// One line of a request file split into words; fails with a sentence for an
 // unterminated quote or a bad escape.
-bool SplitRequestLine(std::string_view line, std::vector<std::string>* words,
-                      std::string* error);
+keldan::StatusOr<std::vector<std::string>> SplitRequestLine(std::string_view line);
 
 // The scenario file line that sends the request: "<channel> <hex>".
 std::string ScenarioLine(const BridgeRequest& request);

@@ -8,6 +8,7 @@
 #include "app_messenger.h"
 #include "demo_bridge.h"
 #include "demo_report.h"
+#include "display_text.h"
 #include "flutter_app_host.h"
 
 namespace demo_app {
@@ -43,7 +44,7 @@ void RunDemo(const FlutterAppHost* host, int argc, const char* const* argv) {
   }
   for (const std::string& name : names) {
     if (!ask(kInitializeAppChannel, InitializeAppRequest(name))) break;
-    report.AddBlock("initializeApp " + QuoteText(name) + ":", DescribeInitializeAppReply(reply));
+    report.AddBlock("initializeApp " + keldan::Quote(name) + ":", DescribeInitializeAppReply(reply));
     app.Render(report.Text());
   }
   if (!names.empty() && ask(kInitializeCoreChannel, InitializeCoreRequest())) {

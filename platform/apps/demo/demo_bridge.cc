@@ -2,9 +2,10 @@
 
 #include <memory>
 
-#include "channel_names.h"
 #include "demo_report.h"
+#include "display_text.h"
 #include "messages.h"
+#include "operations.h"
 
 namespace demo_app {
 
@@ -14,11 +15,10 @@ using firebase_core_windows::CoreInitializeResponse;
 using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableValue;
+using keldan::Quote;
 
-const std::string kInitializeCoreChannel =
-    std::string(firebase_core_windows::kCoreHostApiChannelPrefix) + "initializeCore";
-const std::string kInitializeAppChannel =
-    std::string(firebase_core_windows::kCoreHostApiChannelPrefix) + "initializeApp";
+const std::string kInitializeCoreChannel = firebase_core_windows::kInitializeCore.Channel();
+const std::string kInitializeAppChannel = firebase_core_windows::kInitializeApp.Channel();
 
 namespace {
 
@@ -39,7 +39,7 @@ const CoreInitializeResponse* ResponseIn(const EncodableValue& value) {
 
 std::string Text(const EncodableValue& value) {
   const auto* text = std::get_if<std::string>(&value);
-  return text ? QuoteText(*text) : std::string("(not a text)");
+  return text ? Quote(*text) : std::string("(not a text)");
 }
 
 std::vector<std::string> DescribeError(const EncodableList& envelope) {
@@ -49,12 +49,12 @@ std::vector<std::string> DescribeError(const EncodableList& envelope) {
 std::vector<std::string> DescribeApp(const CoreInitializeResponse& response) {
   const CoreFirebaseOptions& options = response.options;
   std::vector<std::string> lines = {
-      "app " + QuoteText(response.name),
-      "  app ID " + QuoteText(options.app_id) + ", project ID " + QuoteText(options.project_id),
-      "  API key " + MaskApiKey(options.api_key) + ", sender ID " +
-          QuoteText(options.messaging_sender_id)};
-  if (options.storage_bucket) lines.push_back("  storage bucket " + QuoteText(*options.storage_bucket));
-  if (options.database_url) lines.push_back("  database URL " + QuoteText(*options.database_url));
+      "app " + Quote(response.name),
+      "  app ID " + Quote(options.app_id) + ", project ID " + Quote(options.project_id),
+      "  API key " + ApiKeyHint(options.api_key) + ", sender ID " +
+          Quote(options.messaging_sender_id)};
+  if (options.storage_bucket) lines.push_back("  storage bucket " + Quote(*options.storage_bucket));
+  if (options.database_url) lines.push_back("  database URL " + Quote(*options.database_url));
   return lines;
 }
 
@@ -90,8 +90,8 @@ std::vector<std::string> DescribeInitializeCoreReply(const std::vector<uint8_t>&
   std::vector<std::string> lines;
   for (const EncodableValue& app : *apps) {
     const CoreInitializeResponse* response = ResponseIn(app);
-    lines.push_back(response ? QuoteText(response->name) + " (project " +
-                                   QuoteText(response->options.project_id) + ")"
+    lines.push_back(response ? Quote(response->name) + " (project " +
+                                   Quote(response->options.project_id) + ")"
                              : std::string("(not an app)"));
   }
   return lines;

@@ -9,14 +9,10 @@
 
 namespace demo_app {
 
-// An argument as readable text: printable UTF-8 as it is, control characters
-// and bytes that are not UTF-8 as \xNN, inside double quotes.
-std::string QuoteText(std::string_view text);
-
 // An API key with all but its last four characters hidden: "****" followed by
 // the last four characters; a key of four characters or fewer shows nothing of
 // itself. "(empty)" for the empty key.
-std::string MaskApiKey(std::string_view key);
+std::string ApiKeyHint(std::string_view key);
 
 class DemoReport {
  public:

@@ -1,8 +1,8 @@
 // The scenario application: a stand-in for compiled application code that
 // sends the platform messages listed in a scenario file, one at a time, and
 // records every reply in a replies file, so end-to-end tests can drive the host
-// over its channels. Exports FlutterAppMain; see scenario_script.h for the file
-// formats.
+// over its channels. Exports FlutterAppMain; scenario_script.h and
+// replies_file.h describe the two files.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,37 +12,48 @@
 
 #include "app_messenger.h"
 #include "flutter_app_host.h"
+#include "replies_file.h"
 #include "scenario_script.h"
 #include "scoped_handle.h"
 #include "utf_conversion.h"
+#include "whole_file.h"
 
 namespace scenario_app {
 namespace {
+
+using keldan_apps::AppendReplyLine;
+using keldan_apps::AppendTimeLine;
+using keldan_apps::ArgumentLine;
+using keldan_apps::ErrorLine;
+using keldan_apps::SpanLine;
+using keldan_apps::TimeoutLine;
 
 constexpr uint32_t kReplyTimeoutMs = 10000;
 constexpr uint32_t kWaitFileLimitMs = 120000;
 constexpr uint32_t kPollMs = 50;
 
+// Scenario files larger than this are refused rather than read into memory.
+constexpr size_t kMaxScenarioFileSize = size_t{1} << 30;
+
 // A path that is not valid UTF-8 gives the empty string, which no file has.
 std::wstring Utf8ToWide(const std::string& text) {
-  std::wstring wide;
-  keldan::ConvertStrict(text, &wide, nullptr);
-  return wide;
+  return keldan::ToWideStrict(text).value_or(std::wstring());
 }
 
-bool ReadWholeFile(const std::string& path, std::string* contents) {
-  std::wstring wide_path = Utf8ToWide(path);
-  if (wide_path.empty()) return false;
-  FILE* file = _wfopen(wide_path.c_str(), L"rb");
-  if (file == nullptr) return false;
-  std::string result;
-  char buffer[4096];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0) result.append(buffer, count);
-  bool ok = ferror(file) == 0;
-  fclose(file);
-  if (ok) *contents = std::move(result);
-  return ok;
+// The scenario in the file at path; fails with the sentence that the replies
+// file and the window show.
+keldan::StatusOr<Scenario> LoadScenario(const std::string& path) {
+  if (path.empty()) return keldan::Failure("no --scenario=PATH argument");
+  // The text is let go once parsed: a long scenario's text would otherwise
+  // stay in the host's memory for the whole run.
+  const keldan::StatusOr<std::string> contents =
+      keldan::ReadWholeFile(path, kMaxScenarioFileSize);
+  if (!contents.ok()) return keldan::Failure("cannot read the scenario file " + path);
+  keldan::StatusOr<Scenario> scenario = ParseScenario(*contents);
+  if (!scenario.ok()) {
+    return keldan::Failure("bad scenario file " + path + ": " + scenario.status().message());
+  }
+  return scenario;
 }
 
 bool FileExists(const std::string& path) {
@@ -123,26 +134,14 @@ class ScenarioRunner {
     }
     for (int i = 0; i < argc; ++i) replies_.WriteLine(ArgumentLine(argv[i] ? argv[i] : ""));
 
-    Scenario scenario;
-    std::string error;
-    {
-      // The text is let go once parsed: a long scenario's text would otherwise
-      // stay in the host's memory for the whole run.
-      std::string contents;
-      if (arguments.scenario_path.empty()) {
-        error = "no --scenario=PATH argument";
-      } else if (!ReadWholeFile(arguments.scenario_path, &contents)) {
-        error = "cannot read the scenario file " + arguments.scenario_path;
-      } else if (!ParseScenario(contents, &scenario, &error)) {
-        error = "bad scenario file " + arguments.scenario_path + ": " + error;
-      }
-    }
-    if (!error.empty()) {
-      replies_.WriteLine(ErrorLine(error));
-      Render("Scenario: " + error);
+    keldan::StatusOr<Scenario> loaded = LoadScenario(arguments.scenario_path);
+    if (!loaded.ok()) {
+      replies_.WriteLine(ErrorLine(loaded.status().message()));
+      Render("Scenario: " + loaded.status().message());
       Finish(true);
       return;
     }
+    const Scenario scenario = std::move(loaded).value();
 
     timing_ = scenario.timing;
     LARGE_INTEGER frequency;

@@ -8,20 +8,19 @@ namespace {
 using StepKind = ScenarioStep::Kind;
 
 TEST(ScenarioParse, ReadsRequestsAndDirectivesInFileOrder) {
-  Scenario scenario;
-  std::string error;
-  ASSERT_TRUE(ParseScenario("# comment\r\n"
-                            "\n"
-                            "keldan/probe 7669 7369626c65\r\n"
-                            "empty.channel \n"
-                            "bare.channel\n"
-                            "@wait 250\n"
-                            "   \t\n"
-                            "@render two\\nlines \\\\ here\n"
-                            "@wait-file Z:\\tmp\\go on\n"
-                            "upper 0A0b\n",
-                            &scenario, &error))
-      << error;
+  const keldan::StatusOr<Scenario> parsed = ParseScenario(
+      "# comment\r\n"
+      "\n"
+      "keldan/probe 7669 7369626c65\r\n"
+      "empty.channel \n"
+      "bare.channel\n"
+      "@wait 250\n"
+      "   \t\n"
+      "@render two\\nlines \\\\ here\n"
+      "@wait-file Z:\\tmp\\go on\n"
+      "upper 0A0b\n");
+  ASSERT_TRUE(parsed.ok()) << parsed.status().message();
+  const Scenario& scenario = *parsed;
   ASSERT_EQ(scenario.steps.size(), 7u);
   EXPECT_EQ(scenario.RequestCount(), 4u);
   EXPECT_EQ(scenario.steps[0].kind, StepKind::kRequest);
@@ -44,10 +43,10 @@ TEST(ScenarioParse, ReadsRequestsAndDirectivesInFileOrder) {
 }
 
 TEST(ScenarioParse, FlagDirectivesApplyWhereverTheyStand) {
-  Scenario scenario;
-  std::string error;
-  ASSERT_TRUE(ParseScenario("\xEF\xBB\xBF@keep-open\na 00\n@no-frame\n@timing", &scenario, &error))
-      << error;
+  const keldan::StatusOr<Scenario> parsed =
+      ParseScenario("\xEF\xBB\xBF@keep-open\na 00\n@no-frame\n@timing");
+  ASSERT_TRUE(parsed.ok()) << parsed.status().message();
+  const Scenario& scenario = *parsed;
   EXPECT_FALSE(scenario.render_first_frame);
   EXPECT_FALSE(scenario.close_when_done);
   EXPECT_TRUE(scenario.timing);
@@ -75,12 +74,9 @@ TEST(ScenarioParse, BadLinesAreRejectedWithTheirLineNumber) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    Scenario scenario;
-    scenario.steps.resize(3);
-    std::string error;
-    EXPECT_FALSE(ParseScenario(c.text, &scenario, &error));
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(scenario.steps.size(), 3u) << "a failed parse leaves the scenario alone";
+    const keldan::StatusOr<Scenario> parsed = ParseScenario(c.text);
+    EXPECT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.status().message(), c.error);
   }
 }
 
@@ -91,75 +87,6 @@ TEST(ScenarioArguments, TakesTheTwoPathsAndIgnoresTheRest) {
   EXPECT_EQ(arguments.scenario_path, "Z:\\a b\\s.txt");
   EXPECT_EQ(arguments.replies_path, "C:\\r.txt");
   EXPECT_TRUE(ParseScenarioArguments(0, nullptr).scenario_path.empty());
-}
-
-TEST(ScenarioReplies, LinesHaveTheirFixedForms) {
-  const uint8_t reply[] = {0x0C, 0x01, 0x00};
-  EXPECT_EQ(ArgumentLine("a b"), "ARG 612062");
-  EXPECT_EQ(ArgumentLine(""), "ARG ");
-  EXPECT_EQ(ArgumentLine(std::string_view("\xC3\xBC\0", 3)), "ARG c3bc00");
-  EXPECT_EQ(ReplyLine("ch", reply, 3), "ch 0c0100");
-  EXPECT_EQ(ReplyLine("ch", nullptr, 0), "ch EMPTY");
-  EXPECT_EQ(TimeoutLine("ch"), "ch TIMEOUT");
-  EXPECT_EQ(ErrorLine("two\r\nlines"), "ERROR two  lines");
-  EXPECT_EQ(TimeLine("ch", 0), "TIME ch 0");
-  EXPECT_EQ(TimeLine("ch", 18446744073709551615u), "TIME ch 18446744073709551615");
-  EXPECT_EQ(SpanLine(0, 0), "SPAN 0 0");
-  EXPECT_EQ(SpanLine(10002, 18446744073709551615u), "SPAN 10002 18446744073709551615");
-}
-
-TEST(ScenarioReplies, LinesReadBackAsTheyWereWritten) {
-  using Kind = RepliesLine::Kind;
-  const uint8_t reply[] = {0x0C, 0x01, 0x00};
-  const struct {
-    const char* label;
-    std::string line;
-    Kind kind;
-    std::string channel;
-    std::vector<uint8_t> bytes;
-    std::string text;
-    uint64_t microseconds;
-    uint64_t requests = 0;
-  } kCases[] = {
-      {"argument", ArgumentLine("a b"), Kind::kArgument, "", {'a', ' ', 'b'}, "", 0},
-      {"empty argument", ArgumentLine(""), Kind::kArgument, "", {}, "", 0},
-      {"empty argument, blank dropped", "ARG", Kind::kArgument, "", {}, "", 0},
-      {"reply", ReplyLine("a.b/c", reply, 3), Kind::kReply, "a.b/c", {0x0C, 0x01, 0x00}, "", 0},
-      {"reply with line end", ReplyLine("ch", reply, 3) + "\r", Kind::kReply, "ch",
-       {0x0C, 0x01, 0x00}, "", 0},
-      {"empty reply", ReplyLine("ch", nullptr, 0), Kind::kReply, "ch", {}, "", 0},
-      {"timeout", TimeoutLine("ch"), Kind::kTimeout, "ch", {}, "", 0},
-      {"error", ErrorLine("no way"), Kind::kError, "", {}, "no way", 0},
-      {"time", TimeLine("ch", 18446744073709551615u), Kind::kTime, "ch", {}, "",
-       18446744073709551615u},
-      {"span", SpanLine(10002, 18446744073709551615u), Kind::kSpan, "", {}, "",
-       18446744073709551615u, 10002},
-      {"span of nothing", SpanLine(0, 0), Kind::kSpan, "", {}, "", 0, 0},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.label);
-    RepliesLine line;
-    ASSERT_TRUE(ParseRepliesLine(c.line, &line));
-    EXPECT_EQ(line.kind, c.kind);
-    EXPECT_EQ(line.channel, c.channel);
-    EXPECT_EQ(line.bytes, c.bytes);
-    EXPECT_EQ(line.text, c.text);
-    EXPECT_EQ(line.microseconds, c.microseconds);
-    EXPECT_EQ(line.requests, c.requests);
-  }
-}
-
-TEST(ScenarioReplies, LinesOfNoKnownFormAreRefused) {
-  for (const char* text : {"", "ch", " 0c00", "ch 0c0", "ch zz", "ch ", "ARG 0", "TIME ch",
-                           "TIME ch 1x", "TIME  5", "TIME ch 18446744073709551616",
-                           "TIME ch 99999999999999999999", "SPAN 2", "SPAN 2 ", "SPAN  5",
-                           "SPAN x 5", "SPAN 2 5 7", "SPAN 18446744073709551616 1"}) {
-    SCOPED_TRACE(text);
-    RepliesLine line;
-    line.text = "unchanged";
-    EXPECT_FALSE(ParseRepliesLine(text, &line));
-    EXPECT_EQ(line.text, "unchanged");
-  }
 }
 
 }  // namespace

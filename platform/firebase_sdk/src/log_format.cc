@@ -6,6 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "display_text.h"
+
 namespace firebase {
 namespace {
 
@@ -37,61 +39,31 @@ class TextWriter {
   size_t length_ = 0;
 };
 
-// How an outside character is shown. A control character (C0, DEL, and the C1
-// range U+0080 to U+009F in its UTF-8 form) would let outside text start a new
-// line, move the cursor or recolour a terminal, so it is shown escaped: "\n",
-// "\r", "\t", else "\x" and two hex digits (C1 as "\u" and four). Everything
-// else, UTF-8 of other characters and stray bytes included, is kept as it is.
-// A backslash is kept too: an escape shown in a line is text, never a break.
-struct Escape {
-  char text[7];
-  size_t length;     // 0: the character is shown as it is
-  size_t consumed;   // bytes of the argument that this covers
-};
-
-Escape EscapeAt(const unsigned char* text, size_t remaining) {
-  static const char kHex[] = "0123456789abcdef";
-  Escape escape{{0}, 0, 1};
-  const unsigned char c = text[0];
-  if (c == '\n' || c == '\r' || c == '\t') {
-    escape.text[0] = '\\';
-    escape.text[1] = c == '\n' ? 'n' : c == '\r' ? 'r' : 't';
-    escape.length = 2;
-  } else if (c < 0x20 || c == 0x7F) {
-    std::memcpy(escape.text, "\\x", 2);
-    escape.text[2] = kHex[c >> 4];
-    escape.text[3] = kHex[c & 0xF];
-    escape.length = 4;
-  } else if (c == 0xC2 && remaining >= 2 && text[1] >= 0x80 && text[1] <= 0x9F) {
-    std::memcpy(escape.text, "\\u00", 4);
-    escape.text[4] = kHex[text[1] >> 4];
-    escape.text[5] = kHex[text[1] & 0xF];
-    escape.length = 6;
-    escape.consumed = 2;
-  }
-  return escape;
-}
+// An outside text is shown in the log line style of display_text.h: its
+// control characters escaped, so that it cannot start a new line, move the
+// cursor or recolour a terminal; everything else as it is.
+constexpr keldan::DisplayStyle kOutsideText = keldan::DisplayStyle::kLogLine;
 
 // Length of an outside text once escaped.
-size_t EscapedLength(const unsigned char* text, size_t length) {
+size_t EscapedLength(std::string_view text) {
   size_t total = 0;
-  for (size_t i = 0; i < length;) {
-    const Escape escape = EscapeAt(text + i, length - i);
-    total += escape.length != 0 ? escape.length : escape.consumed;
-    i += escape.consumed;
+  while (!text.empty()) {
+    const keldan::DisplayPiece piece = keldan::NextDisplayPiece(text, kOutsideText);
+    total += piece.length != 0 ? piece.length : piece.consumed;
+    text.remove_prefix(piece.consumed);
   }
   return total;
 }
 
-void PutEscaped(TextWriter* out, const unsigned char* text, size_t length) {
-  for (size_t i = 0; i < length;) {
-    const Escape escape = EscapeAt(text + i, length - i);
-    if (escape.length != 0) {
-      out->Put(escape.text, escape.length);
+void PutEscaped(TextWriter* out, std::string_view text) {
+  while (!text.empty()) {
+    const keldan::DisplayPiece piece = keldan::NextDisplayPiece(text, kOutsideText);
+    if (piece.length != 0) {
+      out->Put(piece.escape, piece.length);
     } else {
-      out->Put(static_cast<char>(text[i]));
+      out->Put(text.data(), piece.consumed);
     }
-    i += escape.consumed;
+    text.remove_prefix(piece.consumed);
   }
 }
 
@@ -102,11 +74,11 @@ void PutOutsideText(TextWriter* out, const char* text, size_t max_length, bool l
   if (text == nullptr) text = "(null)";
   size_t length = 0;
   while (length < max_length && text[length] != '\0') ++length;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const size_t shown = EscapedLength(bytes, length);
+  const std::string_view outside(text, length);
+  const size_t shown = EscapedLength(outside);
   const size_t padding = width > shown ? width - shown : 0;
   if (!left) out->Pad(padding);
-  PutEscaped(out, bytes, length);
+  PutEscaped(out, outside);
   if (left) out->Pad(padding);
 }
 

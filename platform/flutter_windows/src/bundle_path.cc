@@ -15,12 +15,6 @@ bool IsAnchoredPath(const std::wstring& path) {
   return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == L':';
 }
 
-std::wstring FolderOfFile(const std::wstring& file_path) {
-  const size_t last = file_path.find_last_of(L"\\/");
-  if (last == std::wstring::npos) return std::wstring();
-  return file_path.substr(0, last);
-}
-
 std::wstring ResolveInFolder(const std::wstring& folder, const std::wstring& path) {
   if (path.empty() || folder.empty() || IsAnchoredPath(path)) return path;
   if (IsSeparator(folder.back())) return folder + path;

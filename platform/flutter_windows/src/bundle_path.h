@@ -18,10 +18,6 @@ namespace embedding {
 // root ("\x", "/x") or a UNC or device path ("\\server\share", "\\?\C:\x").
 bool IsAnchoredPath(const std::wstring& path);
 
-// The folder part of a file's path: everything before its last "\" or "/".
-// Empty when the path has no separator.
-std::wstring FolderOfFile(const std::wstring& file_path);
-
 // The path as the engine opens it: a relative path is appended to folder with
 // one "\" between them; an anchored path, an empty path and any path when the
 // folder is empty are given back unchanged ("." and ".." are left for the

@@ -42,23 +42,5 @@ TEST(BundlePath, RelativePathsLandInTheExecutablesFolderAndAnchoredOnesStay) {
   }
 }
 
-TEST(BundlePath, FolderOfFileCutsAtTheLastSeparator) {
-  struct Case {
-    std::wstring file;
-    std::wstring folder;
-  } cases[] = {
-      {L"C:\\apps\\keldan\\keldan.exe", L"C:\\apps\\keldan"},
-      {L"Z:/tmp/run/keldan.exe", L"Z:/tmp/run"},
-      {L"Z:\\tmp/run\\keldan.exe", L"Z:\\tmp/run"},
-      {L"C:\\keldan.exe", L"C:"},
-      {L"keldan.exe", L""},
-      {L"", L""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Narrow(c.file));
-    EXPECT_EQ(Narrow(FolderOfFile(c.file)), Narrow(c.folder));
-  }
-}
-
 }  // namespace
 }  // namespace embedding

@@ -1,8 +1,8 @@
-// The system half of the bundle paths: the executable's folder, full paths and
-// what exists on disk.
+// The system half of the bundle paths: full paths and what exists on disk.
 #include <windows.h>
 
 #include "bundle_path.h"
+#include "executable_folder.h"
 
 namespace embedding {
 namespace {
@@ -19,28 +19,11 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
-// The full path of the executable that started this process; empty when the
-// system cannot give it.
-std::wstring ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD written = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (written == 0) return std::wstring();
-    if (written < path.size()) {
-      path.resize(written);
-      return path;
-    }
-    // Cut short: try again with more room, up to the longest path there is.
-    if (path.size() >= 32768) return std::wstring();
-    path.resize(path.size() * 2);
-  }
-}
-
 }  // namespace
 
 std::wstring BundlePath(const wchar_t* path) {
   if (path == nullptr) return std::wstring();
-  static const std::wstring folder = FolderOfFile(ExecutablePath());
+  static const std::wstring folder = keldan::ExecutableFolder().value_or(std::wstring());
   // Without the executable's folder a relative path stays unopened rather
   // than falling back to the working directory.
   if (folder.empty() && !IsAnchoredPath(path)) return std::wstring();

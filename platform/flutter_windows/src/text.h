@@ -10,15 +10,11 @@
 namespace embedding {
 
 inline std::wstring Utf8ToWide(const std::string& text) {
-  std::wstring wide;
-  keldan::ConvertStrict(text, &wide, nullptr);
-  return wide;
+  return keldan::ToWideStrict(text).value_or(std::wstring());
 }
 
 inline std::string WideToUtf8(const std::wstring& text) {
-  std::string utf8;
-  keldan::ConvertStrict(text, &utf8, nullptr);
-  return utf8;
+  return keldan::ToUtf8Strict(text).value_or(std::string());
 }
 
 }  // namespace embedding

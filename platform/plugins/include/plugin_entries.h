@@ -1,10 +1,13 @@
 // Registration entries of the five plugin libraries, one per library, each
-// exported under its plain C name. Each takes the engine's registrar for the
-// plugin and returns nothing.
+// exported under its plain C name: the rows of plugin_list.h that name a
+// library. Each takes the engine's registrar for the plugin and returns
+// nothing.
 #ifndef PLUGIN_ENTRIES_H_
 #define PLUGIN_ENTRIES_H_
 
 #include <flutter_plugin_registrar.h>
+
+#include "plugin_list.h"
 
 #ifdef KELDAN_PLUGIN_LIBRARY
 #define KELDAN_PLUGIN_EXPORT __declspec(dllexport)
@@ -16,21 +19,10 @@
 extern "C" {
 #endif
 
-// connectivity_plus_plugin.dll, registrar "ConnectivityPlusWindowsPlugin".
-KELDAN_PLUGIN_EXPORT void ConnectivityPlusWindowsPluginRegisterWithRegistrar(
-    FlutterDesktopPluginRegistrarRef registrar);
-// flutter_secure_storage_windows_plugin.dll, "FlutterSecureStorageWindowsPlugin".
-KELDAN_PLUGIN_EXPORT void FlutterSecureStorageWindowsPluginRegisterWithRegistrar(
-    FlutterDesktopPluginRegistrarRef registrar);
-// screen_retriever_plugin.dll, "ScreenRetrieverPlugin".
-KELDAN_PLUGIN_EXPORT void ScreenRetrieverPluginRegisterWithRegistrar(
-    FlutterDesktopPluginRegistrarRef registrar);
-// url_launcher_windows_plugin.dll, "UrlLauncherWindows".
-KELDAN_PLUGIN_EXPORT void UrlLauncherWindowsRegisterWithRegistrar(
-    FlutterDesktopPluginRegistrarRef registrar);
-// window_manager_plugin.dll, "WindowManagerPlugin".
-KELDAN_PLUGIN_EXPORT void WindowManagerPluginRegisterWithRegistrar(
-    FlutterDesktopPluginRegistrarRef registrar);
+#define KELDAN_DECLARE_PLUGIN_ENTRY(registrar_name, library_file, entry) \
+  KELDAN_PLUGIN_EXPORT void entry(FlutterDesktopPluginRegistrarRef registrar);
+KELDAN_FOR_EACH_PLUGIN_LIBRARY(KELDAN_DECLARE_PLUGIN_ENTRY)
+#undef KELDAN_DECLARE_PLUGIN_ENTRY
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -1,0 +1,11 @@
+#include "executable_folder.h"
+
+namespace keldan {
+
+std::wstring FolderOfFile(const std::wstring& file_path) {
+  const size_t last = file_path.find_last_of(L"\\/");
+  if (last == std::wstring::npos) return std::wstring();
+  return file_path.substr(0, last);
+}
+
+}  // namespace keldan

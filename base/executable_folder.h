@@ -1,0 +1,26 @@
+// The folder of the running program, where it finds the files it ships with:
+// the one lookup that the engine's bundle paths and the doctor's bundle check
+// share. FolderOfFile is pure; ExecutableFolder asks Windows
+// (executable_folder_win.cc).
+#ifndef BASE_EXECUTABLE_FOLDER_H_
+#define BASE_EXECUTABLE_FOLDER_H_
+
+#include <string>
+
+#include "status.h"
+
+namespace keldan {
+
+// The folder part of a file's path: everything before its last "\" or "/".
+// Empty when the path has no separator.
+std::wstring FolderOfFile(const std::wstring& file_path);
+
+#ifdef _WIN32
+// The folder of the executable that started this process. Fails when the
+// system cannot give the executable's path.
+StatusOr<std::wstring> ExecutableFolder();
+#endif
+
+}  // namespace keldan
+
+#endif  // BASE_EXECUTABLE_FOLDER_H_

@@ -1,0 +1,31 @@
+#include "executable_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace keldan {
+namespace {
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+TEST(ExecutableFolder, FolderOfFileCutsAtTheLastSeparator) {
+  struct Case {
+    std::wstring file;
+    std::wstring folder;
+  } cases[] = {
+      {L"C:\\apps\\keldan\\keldan.exe", L"C:\\apps\\keldan"},
+      {L"Z:/tmp/run/keldan.exe", L"Z:/tmp/run"},
+      {L"Z:\\tmp/run\\keldan.exe", L"Z:\\tmp/run"},
+      {L"C:\\keldan.exe", L"C:"},
+      {L"keldan.exe", L""},
+      {L"", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.file));
+    EXPECT_EQ(Narrow(FolderOfFile(c.file)), Narrow(c.folder));
+  }
+}
+
+}  // namespace
+}  // namespace keldan

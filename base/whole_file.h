@@ -1,0 +1,26 @@
+// Reading a whole file into memory: the one reader behind the options file,
+// the scenario application's script and the doctor's files. On Windows the
+// file is opened by its UTF-16 path, sharing read, write and delete access
+// with every other opener (whole_file_win.cc); elsewhere by its UTF-8 path
+// (whole_file_posix.cc).
+#ifndef BASE_WHOLE_FILE_H_
+#define BASE_WHOLE_FILE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "status.h"
+
+namespace keldan {
+
+// The bytes of the file at utf8_path when it holds at most max_size bytes.
+// Fails when the path is not UTF-8 (Windows), the file cannot be opened or its
+// size told, it is larger than max_size, or fewer bytes than its size can be
+// read (a read error, or a file cut while it was read): a cut file is never
+// given as if it were whole.
+StatusOr<std::string> ReadWholeFile(std::string_view utf8_path, size_t max_size);
+
+}  // namespace keldan
+
+#endif  // BASE_WHOLE_FILE_H_

@@ -1,0 +1,40 @@
+// Reading a whole file on systems other than Windows (the native build): the
+// UTF-8 path is the file's name.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "whole_file.h"
+
+namespace keldan {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+StatusOr<std::string> ReadWholeFile(std::string_view utf8_path, size_t max_size) {
+  const std::string path(utf8_path);
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return Failure("cannot be opened");
+  // A folder opens too, but has no size of its own to read.
+  struct stat status;
+  if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size < 0) {
+    return Failure("is not a file whose size can be told");
+  }
+  if (static_cast<unsigned long long>(status.st_size) > max_size) {
+    return Failure("is larger than " + std::to_string(max_size) + " bytes");
+  }
+  std::string contents(static_cast<size_t>(status.st_size), '\0');
+  if (!contents.empty() &&
+      std::fread(&contents[0], 1, contents.size(), file.get()) != contents.size()) {
+    return Failure("cannot be read whole");
+  }
+  return contents;
+}
+
+}  // namespace keldan
