@@ -22,7 +22,7 @@ add_library(firebase_heartbeat_core STATIC
 target_include_directories(firebase_heartbeat_core
   PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
   PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
-target_link_libraries(firebase_heartbeat_core PUBLIC keldan_flatbuffers)
+target_link_libraries(firebase_heartbeat_core PUBLIC keldan_flatbuffers keldan_base firebase_log)
 
 if(WIN32)
   set(heartbeat_platform_sources
@@ -57,9 +57,6 @@ if(WIN32)
   keldan_test(NAME heartbeat_file_store_test
     SOURCES heartbeat_file_store_test.cc
     LIBS firebase_heartbeat keldan_test_support shell32 ole32)
-  keldan_test(NAME heartbeat_open_app_test
-    SOURCES heartbeat_open_app_test.cc
-    LIBS firebase_app_module firebase_heartbeat keldan_test_support)
 endif()
 
 # The pure sources are compiled into the fuzzer itself so that libFuzzer sees

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "firebase/library_registry.h"
+#include "firebase_app/inspection.h"
 #include "heartbeat_update.h"
 
 namespace firebase {
@@ -30,6 +31,8 @@ void HeartbeatController::RecordHeartbeat() {
   // The status handle is not needed: the update is never cancelled.
   work_queue_.Schedule([this] { UpdateStore(); });
 }
+
+void WaitUntilIdle(HeartbeatController& controller) { controller.WaitUntilIdle(); }
 
 void HeartbeatController::WaitUntilIdle() {
   auto done = std::make_shared<std::promise<void>>();

@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "firebase/log.h"
-#include "heartbeat_record.h"
+#include "firebase_app/heartbeat_record.h"
 #include "heartbeat_update.h"
 #include "store_file_system.h"
 

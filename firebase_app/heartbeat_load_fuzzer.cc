@@ -3,7 +3,7 @@
 // record, and the daily update over the bytes always leaves a valid file.
 #include <cstdlib>
 
-#include "heartbeat_record.h"
+#include "firebase_app/heartbeat_record.h"
 #include "heartbeat_update.h"
 
 namespace {

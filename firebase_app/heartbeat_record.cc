@@ -1,4 +1,4 @@
-#include "heartbeat_record.h"
+#include "firebase_app/heartbeat_record.h"
 
 #include "flatbuffers/flatbuffers.h"
 #include "heartbeat_file_generated.h"

@@ -1,6 +1,6 @@
 // Store file encoding: fixed bytes written out by hand from the file layout,
 // round trips, and the bytes that must read as a fresh record.
-#include "heartbeat_record.h"
+#include "firebase_app/heartbeat_record.h"
 
 #include <cstring>
 #include <map>

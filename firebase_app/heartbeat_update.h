@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "heartbeat_record.h"
+#include "firebase_app/heartbeat_record.h"
 
 namespace firebase {
 namespace heartbeat {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "heartbeat_record.h"
+#include "firebase_app/heartbeat_record.h"
 
 namespace firebase {
 namespace heartbeat {

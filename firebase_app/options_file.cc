@@ -138,18 +138,19 @@ bool ParseOptionsJson(const char* text, AppOptionSet* options) {
   return false;
 }
 
-bool ReadOptionsFile(const std::string& path, AppOptionSet* options) {
-  const keldan::StatusOr<std::u16string> wide_path = keldan::ToUtf16Strict(path);
-  if (!wide_path.ok()) {
-    LogError("Can't convert path '%s' to UTF-16: %s", path.c_str(),
-             wide_path.status().message().c_str());
+bool ReadOptionsFile(const std::string& folder, const std::string& name, AppOptionSet* options) {
+  const keldan::StatusOr<std::u16string> wide_name = keldan::ToUtf16Strict(name);
+  if (!wide_name.ok()) {
+    LogError("Can't convert path '%s' to UTF-16: %s", name.c_str(),
+             wide_name.status().message().c_str());
     return false;
   }
   std::string contents;
   try {
     // Opening does not deny other readers or writers; a missing, unreadable
     // or too large file is not logged here.
-    keldan::StatusOr<std::string> read = keldan::ReadWholeFile(path, kMaxOptionsFileSize);
+    keldan::StatusOr<std::string> read =
+        keldan::ReadWholeFile(folder.empty() ? name : folder + "/" + name, kMaxOptionsFileSize);
     if (!read.ok()) return false;
     contents = std::move(read).value();
   } catch (const std::bad_alloc&) {
@@ -158,23 +159,32 @@ bool ReadOptionsFile(const std::string& path, AppOptionSet* options) {
   return ParseOptionsJson(contents.c_str(), options);
 }
 
-bool ReadOptionsFromConfigFiles(AppOptionSet* options) {
+bool ReadOptionsFile(const std::string& path, AppOptionSet* options) {
+  return ReadOptionsFile(std::string(), path, options);
+}
+
+bool ReadOptionsFromConfigFiles(const std::string& folder, AppOptionSet* options) {
   std::string failed_paths;
   for (const char* name : kOptionsFileNames) {
-    const std::string path = std::string() + name;  // the directory prefix is empty
-    if (ReadOptionsFile(path, options)) return true;
+    // The messages name the file without the folder, as the program started
+    // there names it.
+    if (ReadOptionsFile(folder, name, options)) return true;
     if (!failed_paths.empty()) failed_paths += ", ";
-    failed_paths += path;
+    failed_paths += name;
   }
   LogError("Unable to load Firebase app options ([%s] are missing or malformed)",
            failed_paths.c_str());
   return false;
 }
 
-bool FillMissingRequiredOptions(AppOptionSet* options) {
+bool ReadOptionsFromConfigFiles(AppOptionSet* options) {
+  return ReadOptionsFromConfigFiles(std::string(), options);
+}
+
+bool FillMissingRequiredOptions(const std::string& folder, AppOptionSet* options) {
   if (!HasRequiredOptions(*options)) {
     AppOptionSet from_file;
-    if (ReadOptionsFromConfigFiles(&from_file)) {
+    if (ReadOptionsFromConfigFiles(folder, &from_file)) {
       // Only the three required fields are taken, and only where they are empty.
       if (options->app_id.empty()) options->app_id = from_file.app_id;
       if (options->api_key.empty()) options->api_key = from_file.api_key;
@@ -188,6 +198,10 @@ bool FillMissingRequiredOptions(AppOptionSet* options) {
     return false;
   }
   return true;
+}
+
+bool FillMissingRequiredOptions(AppOptionSet* options) {
+  return FillMissingRequiredOptions(std::string(), options);
 }
 
 }  // namespace firebase

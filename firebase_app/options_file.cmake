@@ -29,7 +29,7 @@ add_library(firebase_options_file STATIC
 target_include_directories(firebase_options_file
   PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
   PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
-target_link_libraries(firebase_options_file PUBLIC firebase_log PRIVATE keldan_base keldan_flatbuffers)
+target_link_libraries(firebase_options_file PUBLIC firebase_log keldan_base PRIVATE keldan_flatbuffers)
 
 set(options_tests options_file_test.cc)
 if(WIN32)

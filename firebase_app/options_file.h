@@ -10,18 +10,16 @@
 
 #include "firebase/app_options.h"
 #include "firebase_app/app_files.h"
+#include "firebase_app/inspection.h"
 
 namespace firebase {
 
 // Files larger than this are not read.
 constexpr size_t kMaxOptionsFileSize = 512000;
 
-// The options file names, tried in this order, relative to the working directory.
-constexpr size_t kOptionsFileNameCount = 2;
-extern const char* const kOptionsFileNames[kOptionsFileNameCount];
-
 // FillMissingRequiredOptions, the app module's entry, is declared in
-// firebase_app/app_files.h.
+// firebase_app/app_files.h; the options file names and the reader run in
+// another folder, which tools use, in firebase_app/inspection.h.
 
 // Tries the two file names in order into options, without clearing it between
 // the attempts; true on the first that loads.

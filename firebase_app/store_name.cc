@@ -1,5 +1,7 @@
 #include "store_name.h"
 
+#include "firebase_app/inspection.h"
+
 #include <regex>
 
 namespace firebase {
@@ -12,8 +14,12 @@ std::string SanitizeStoreName(const std::string& store_name) {
   return std::regex_replace(store_name, *kRemoved, "");
 }
 
+std::string StoreFileName(const std::string& store_name) {
+  return "heartbeats-" + SanitizeStoreName(store_name);
+}
+
 std::string StoreFileUtf8Path(const std::string& folder, const std::string& store_name) {
-  return folder + "/heartbeats-" + SanitizeStoreName(store_name);
+  return folder + "/" + StoreFileName(store_name);
 }
 
 }  // namespace heartbeat

@@ -12,7 +12,8 @@ namespace heartbeat {
 // Every other byte stays, non-ASCII UTF-8 included.
 std::string SanitizeStoreName(const std::string& store_name);
 
-// folder + "/heartbeats-" + the sanitised store name (UTF-8).
+// folder + "/" + StoreFileName (firebase_app/inspection.h): "heartbeats-" and
+// the sanitised store name (UTF-8).
 std::string StoreFileUtf8Path(const std::string& folder, const std::string& store_name);
 
 }  // namespace heartbeat

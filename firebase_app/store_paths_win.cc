@@ -1,5 +1,7 @@
 #include "store_paths.h"
 
+#include "firebase_app/inspection.h"
+
 #include <windows.h>
 #include <knownfolders.h>
 #include <objbase.h>
@@ -83,6 +85,16 @@ std::string AppDataDir(const char* app_name, bool create, std::string* error_tex
     start = slash + 1;
   }
   return NativeToUtf8(path, error_text);
+}
+
+keldan::StatusOr<std::string> StoreFolder() {
+  std::string error_text;
+  std::string folder = AppDataDir(kStoreFolderName, /*create=*/false, &error_text);
+  if (folder.empty()) {
+    return keldan::Failure(error_text.empty() ? "the local application data folder is not known."
+                                              : error_text);
+  }
+  return folder;
 }
 
 std::wstring StoreFilePath(const std::string& store_name, const Logger& logger) {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "heartbeat_record.h"
+#include "firebase_app/heartbeat_record.h"
 #include "utf_conversion.h"
 
 namespace {

@@ -169,19 +169,18 @@ int RunBundle(const CommandLine& command, const DoctorSystem& system, std::strin
 int RunOptions(const CommandLine& command, std::string* out, std::string* err) {
   if (command.words.size() > 1) return Usage("options takes one FOLDER.", err);
   std::error_code error;
-  const fs::path previous = fs::current_path(error);
-  if (!command.words.empty()) {
-    const fs::path folder = fs::u8path(command.words[0]);
-    // The reader looks in the working directory, as the program's does.
-    fs::current_path(folder, error);
-    if (error) {
-      *err += "keldan-doctor: cannot look into " + ShownPath(folder) +
-              ": give the folder keldan.exe is started in.\n";
-      return kExitProblem;
-    }
+  // The folder as the program started there sees it: its full path, links
+  // followed.
+  const fs::path folder = command.words.empty()
+                              ? fs::current_path(error)
+                              : fs::canonical(fs::u8path(command.words[0]), error);
+  if (!command.words.empty() && (error || !IsFolder(folder))) {
+    *err += "keldan-doctor: cannot look into " + ShownPath(fs::u8path(command.words[0])) +
+            ": give the folder keldan.exe is started in.\n";
+    return kExitProblem;
   }
-  const OptionsCheck check = RunOptionsCheck(ShownPath(fs::current_path(error)));
-  fs::current_path(previous, error);
+  const OptionsCheck check = RunOptionsCheck(
+      command.words.empty() ? std::string() : folder.u8string(), ShownPath(folder));
   *out += command.json ? OptionsJson(check) : OptionsText(check);
   return check.app_created ? kExitOk : kExitProblem;
 }

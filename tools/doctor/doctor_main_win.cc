@@ -8,7 +8,7 @@
 
 #include "doctor.h"
 #include "executable_folder.h"
-#include "store_paths.h"
+#include "firebase_app/inspection.h"
 #include "utf_conversion.h"
 
 namespace keldan_doctor {
@@ -28,14 +28,7 @@ class WindowsSystem : public DoctorSystem {
 
   // The program's own lookup, without making the folder.
   keldan::StatusOr<std::string> StoreFolder(const std::string&) const override {
-    std::string error_text;
-    std::string folder = firebase::heartbeat::AppDataDir(firebase::heartbeat::kStoreFolderName,
-                                                         /*create=*/false, &error_text);
-    if (folder.empty()) {
-      return keldan::Failure(error_text.empty() ? "the local application data folder is not known."
-                                                : error_text);
-    }
-    return folder;
+    return firebase::heartbeat::StoreFolder();
   }
 };
 

@@ -13,7 +13,7 @@
 #include "doctor_text.h"
 #include "support/hex_bytes.h"
 #include "support/temp_working_directory.h"
-#include "heartbeat_record.h"
+#include "firebase_app/heartbeat_record.h"
 #include "options_check.h"
 #include "reply_reports.h"
 #include "request_forms.h"
@@ -138,7 +138,7 @@ TEST(OptionsCheck, ReportsTheReadersMessagesFileAndOutcome) {
     if (c.desktop) WriteFile("google-services-desktop.json", c.desktop);
     if (c.fallback) WriteFile("google-services.json", c.fallback);
 
-    const OptionsCheck check = RunOptionsCheck("here");
+    const OptionsCheck check = RunOptionsCheck("", "here");
     ASSERT_EQ(check.files.size(), c.files.size());
     for (size_t i = 0; i < c.files.size(); ++i) {
       EXPECT_EQ(check.files[i].present, c.files[i].first) << check.files[i].name;
@@ -166,7 +166,7 @@ TEST(OptionsCheck, ReportsTheReadersMessagesFileAndOutcome) {
 TEST(OptionsCheck, TextShowsLogLinesAndMasksTheKey) {
   keldan::test::TempWorkingDirectory folder("keldan_doctor_options_text");
   WriteFile("google-services-desktop.json", kGoodFile);
-  const std::string text = OptionsText(RunOptionsCheck("here"));
+  const std::string text = OptionsText(RunOptionsCheck("", "here"));
   EXPECT_NE(text.find("  WARNING: Database URL not set in the Firebase config.\n"),
             std::string::npos)
       << text;

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app_description.h"
 #include "doctor_text.h"
-#include "options_file.h"
+#include "firebase/app.h"
+#include "firebase_app/inspection.h"
 
 namespace keldan_doctor {
 namespace {
@@ -54,9 +54,9 @@ Json OptionsJsonObject(const AppOptionSet& options) {
 
 }  // namespace
 
-OptionsCheck RunOptionsCheck(const std::string& folder) {
+OptionsCheck RunOptionsCheck(const std::string& folder, const std::string& shown_folder) {
   OptionsCheck check;
-  check.folder = folder;
+  check.folder = shown_folder;
 
   // Which file supplies the options: the names in the reader's order, each
   // read on its own with the log muted (its messages come in the run below).
@@ -65,10 +65,13 @@ OptionsCheck RunOptionsCheck(const std::string& folder) {
     OptionsFileState state;
     state.name = name;
     AppOptionSet probe;
-    state.loads = firebase::ReadOptionsFile(name, &probe);
+    state.loads = firebase::ReadOptionsFile(folder, name, &probe);
     // A file that does not load may still exist (malformed, too large).
     std::error_code ignored;
-    state.present = state.loads || std::filesystem::exists(std::filesystem::u8path(name), ignored);
+    const std::filesystem::path path =
+        folder.empty() ? std::filesystem::u8path(name)
+                       : std::filesystem::u8path(folder) / std::filesystem::u8path(name);
+    state.present = state.loads || std::filesystem::exists(path, ignored);
     check.files.push_back(state);
     if (state.loads) {
       check.in_file = probe;
@@ -79,7 +82,7 @@ OptionsCheck RunOptionsCheck(const std::string& folder) {
   // What app creation logs and takes for an app given no options at all.
   Messages messages;
   firebase::SetLogCallback(&Record, &messages);
-  check.app_created = firebase::FillMissingRequiredOptions(&check.taken);
+  check.app_created = firebase::FillMissingRequiredOptions(folder, &check.taken);
   firebase::SetLogCallback(nullptr, nullptr);
   check.messages = std::move(messages);
   return check;

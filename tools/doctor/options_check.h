@@ -1,6 +1,7 @@
-// The options check: runs the app module's own options file reader in the
-// working directory, as app creation would for an app whose options are all
-// empty, and reports what it logged and what it took. Nothing is written.
+// The options check: runs the app module's own options file reader in a
+// folder, as app creation would for an app whose options are all empty when
+// the program is started there, and reports what it logged and what it took.
+// Nothing is written.
 #ifndef KELDAN_TOOLS_DOCTOR_OPTIONS_CHECK_H_
 #define KELDAN_TOOLS_DOCTOR_OPTIONS_CHECK_H_
 
@@ -32,9 +33,10 @@ struct OptionsCheck {
   bool app_created = false;
 };
 
-// Runs the check in the working directory; folder is only reported. Replaces
-// the log sink while it runs and puts the default one back.
-OptionsCheck RunOptionsCheck(const std::string& folder);
+// Runs the check in folder (UTF-8; empty: the working directory); shown_folder
+// is how the report names it. Replaces the log sink while it runs and puts the
+// default one back.
+OptionsCheck RunOptionsCheck(const std::string& folder, const std::string& shown_folder);
 
 // The log line the program writes for a message: its level's prefix and text.
 std::string LogLine(firebase::LogLevel level, const std::string& text);

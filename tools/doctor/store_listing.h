@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "heartbeat_record.h"
+#include "firebase_app/heartbeat_record.h"
 
 namespace keldan_doctor {
 

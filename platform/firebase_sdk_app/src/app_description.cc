@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "firebase/app.h"  // MaskApiKey
+
 namespace firebase {
 namespace {
 

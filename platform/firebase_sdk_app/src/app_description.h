@@ -10,11 +10,6 @@
 
 namespace firebase {
 
-// The key with every byte but the last four replaced by '*'; a key of four
-// bytes or fewer is masked whole. A UTF-8 character is never split: when the
-// last four bytes start inside one, its remaining bytes are masked as well.
-std::string MaskApiKey(const std::string& api_key);
-
 // The number that the log shows for an app: the low 32 bits of its address.
 uint32_t AppIdentifier(const void* app);
 

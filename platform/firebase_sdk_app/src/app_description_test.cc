@@ -1,5 +1,6 @@
 #include "app_description.h"
 
+#include "firebase/app.h"  // MaskApiKey
 #include "gtest/gtest.h"
 
 namespace firebase {

@@ -1,5 +1,7 @@
-// The content of one heartbeat store file and its FlatBuffers encoding. Pure
-// code: no file or system calls.
+// The content of one heartbeat store file and its FlatBuffers encoding: what
+// the store reads and writes, and what tools that look at store files (the
+// doctor, the end-to-end tests' store tool) read them with. Pure code: no file
+// or system calls.
 #ifndef FIREBASE_APP_HEARTBEAT_RECORD_H_
 #define FIREBASE_APP_HEARTBEAT_RECORD_H_
 

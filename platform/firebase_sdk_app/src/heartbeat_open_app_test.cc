@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "date_provider.h"
 #include "firebase/app.h"
 #include "firebase/library_registry.h"
+#include "firebase_app/heartbeat_record.h"
+#include "firebase_app/inspection.h"
 #include "gtest/gtest.h"
-#include "heartbeat_controller.h"
-#include "heartbeat_record.h"
-#include "store_paths.h"
+#include "utf_conversion.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -34,15 +33,18 @@ TEST(OpenAppHeartbeat, SameNameTwiceRecordsOnce) {
   options.api_key = "key";
   options.project_id = "project";
   const std::string name = "heartbeat.open-app-test";
-  const std::wstring path = StoreFilePath("." + name, Logger());
-  ASSERT_NE(NativeToUtf8(path, nullptr).find("/firebase-heartbeat/heartbeats-heartbeatopen-app-test"),
+  const keldan::StatusOr<std::string> folder = StoreFolder();
+  ASSERT_TRUE(folder.ok()) << folder.status().message();
+  const std::string utf8_path = *folder + "/" + StoreFileName("." + name);
+  ASSERT_NE(utf8_path.find("/firebase-heartbeat/heartbeats-heartbeatopen-app-test"),
             std::string::npos);
+  const std::wstring path = keldan::ToWideLenient(utf8_path).value_or(std::wstring());
   DeleteFileW(path.c_str());
 
   App* app = OpenApp(options, name);
   ASSERT_NE(app, nullptr);
   ASSERT_NE(app->heartbeat_controller(), nullptr);
-  app->heartbeat_controller()->WaitUntilIdle();
+  WaitUntilIdle(*app->heartbeat_controller());
   const std::vector<uint8_t> bytes = ReadBytes(path);
   HeartbeatRecord record = DecodeHeartbeatRecord(bytes.data(), bytes.size());
   const std::string today = DateProviderImpl().CurrentDay();
@@ -53,7 +55,7 @@ TEST(OpenAppHeartbeat, SameNameTwiceRecordsOnce) {
   // A second controller would make the removed file anew when it is built.
   ASSERT_TRUE(DeleteFileW(path.c_str()));
   EXPECT_EQ(OpenApp(options, name), app);
-  app->heartbeat_controller()->WaitUntilIdle();
+  WaitUntilIdle(*app->heartbeat_controller());
   EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
