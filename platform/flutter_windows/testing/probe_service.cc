@@ -39,14 +39,14 @@ enum StartupMark {
   kLibrariesMapped,
   kEngineCreated,
   kApplicationLoaded,
-  kViewCreated,
   kApplicationStarted,
+  kViewCreated,
   kFirstFrame,
   kStartupMarkCount
 };
 constexpr const char* kStartupMarkNames[kStartupMarkCount] = {
-    "libraries-mapped", "engine-created",      "application-loaded",
-    "view-created",     "application-started", "first-frame"};
+    "libraries-mapped",    "engine-created", "application-loaded",
+    "application-started", "view-created",   "first-frame"};
 
 StartupMark MarkOfStep(StartupStep step) {
   switch (step) {
@@ -212,8 +212,8 @@ constexpr ProbeCommand kProbeCommands[] = {
     {"font-reloads", false, &FontReloads},
     // How many frames were presented (re-presents included).
     {"frames", false, &Frames},
-    // "libraries-mapped=N engine-created=N application-loaded=N view-created=N
-    // application-started=N first-frame=N": when the engine's start-up reached
+    // "libraries-mapped=N engine-created=N application-loaded=N
+    // application-started=N view-created=N first-frame=N": when the engine's start-up reached
     // each mark, as QueryPerformanceCounter values (one clock for every process
     // of the machine), -1 for a mark not reached. Libraries mapped is when this
     // library was started; first frame is when the first frame was presented.
