@@ -79,18 +79,22 @@ def launch(window, program, tail, cwd):
     start_counter, counter_frequency."""
     command = ["wine", os.path.join(BENCH_DIR, "keldan_launch_timer.exe"), window[0], window[1],
                wine_path(program), tail]
-    # Output goes to a file: Wine's lasting helper processes would hold a pipe open.
-    with tempfile.TemporaryFile() as out:
-        subprocess.run(command, cwd=cwd, env=wine_env(), stdin=subprocess.DEVNULL, stdout=out,
-                       stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT_S, check=False)
+    # Output goes to files: Wine's lasting helper processes would hold a pipe open.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        finished = subprocess.run(command, cwd=cwd, env=wine_env(), stdin=subprocess.DEVNULL,
+                                  stdout=out, stderr=err, timeout=RUN_TIMEOUT_S, check=False)
         out.seek(0)
         text = out.read().decode("utf-8", errors="replace")
+        err.seek(0)
+        errors = err.read().decode("utf-8", errors="replace")
     for line in text.splitlines():
         if line.startswith("shown_us="):
             fields = dict(part.split("=", 1) for part in line.split())
             return {key: value if key == "seen_by" else int(value)
                     for key, value in fields.items()}
-    raise RuntimeError("the launch timer printed no figures: %r" % text)
+    raise RuntimeError("the launch timer printed no figures for %s (wine exited with %d): %r, "
+                       "on standard error: %r" % (os.path.basename(program), finished.returncode,
+                                                  text, errors[-2000:]))
 
 
 class RunFolder:
