@@ -21,8 +21,8 @@ class Engine;
 enum class StartupStep {
   kEngineCreated,       // Engine::Create is about to return the engine
   kApplicationLoaded,   // the application library is loaded and its entry found
-  kApplicationStarted,  // the application's thread is started
   kViewCreated,         // the view's window exists
+  kApplicationStarted,  // the application's thread is started
 };
 
 class EngineInstruments {

@@ -101,14 +101,11 @@ FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(
     int width, int height, FlutterDesktopEngineRef engine) {
   if (engine == nullptr) return nullptr;
   embedding::Engine* target = ToEngine(engine);
-  // The application library is loaded before the view exists, so that a
-  // missing application costs no window, and started before the view is
-  // made, so that its own start-up runs while the view and the host's window
-  // are prepared. Its frames wait in the queue until the message loop
-  // dispatches them, by when the view exists.
+  // The library is loaded before the view exists so that a missing
+  // application costs no window; it starts once the view can show its frames.
   auto* controller = new (std::nothrow) FlutterDesktopViewController{engine};
-  if (controller == nullptr || !target->LoadApplication() || !target->StartApplication() ||
-      !target->CreateView(width, height)) {
+  if (controller == nullptr || !target->LoadApplication() || !target->CreateView(width, height) ||
+      !target->StartApplication()) {
     delete controller;
     DestroyEngine(engine);
     return nullptr;

@@ -39,14 +39,14 @@ enum StartupMark {
   kLibrariesMapped,
   kEngineCreated,
   kApplicationLoaded,
-  kApplicationStarted,
   kViewCreated,
+  kApplicationStarted,
   kFirstFrame,
   kStartupMarkCount
 };
 constexpr const char* kStartupMarkNames[kStartupMarkCount] = {
-    "libraries-mapped",    "engine-created", "application-loaded",
-    "application-started", "view-created",   "first-frame"};
+    "libraries-mapped", "engine-created",      "application-loaded",
+    "view-created",     "application-started", "first-frame"};
 
 StartupMark MarkOfStep(StartupStep step) {
   switch (step) {
@@ -213,7 +213,7 @@ constexpr ProbeCommand kProbeCommands[] = {
     // How many frames were presented (re-presents included).
     {"frames", false, &Frames},
     // "libraries-mapped=N engine-created=N application-loaded=N
-    // application-started=N view-created=N first-frame=N": when the engine's start-up reached
+    // view-created=N application-started=N first-frame=N": when the engine's start-up reached
     // each mark, as QueryPerformanceCounter values (one clock for every process
     // of the machine), -1 for a mark not reached. Libraries mapped is when this
     // library was started; first frame is when the first frame was presented.
