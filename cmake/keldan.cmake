@@ -70,3 +70,27 @@ set(KELDAN_VERSION_MINOR ${CMAKE_MATCH_2})
 set(KELDAN_VERSION_PATCH ${CMAKE_MATCH_3})
 set(KELDAN_VERSION_BUILD ${CMAKE_MATCH_4})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/VERSION)
+
+# keldan_header_only_library(NAME target HEADER path PACKAGE package): an
+# interface target for a header-only library that a Debian package installs
+# under /usr/include; HEADER is its main header relative to that folder (such
+# as CLI/CLI.hpp). The target's include folder lies in the build folder and
+# holds only a link to the library's own folder, so that the Windows build
+# reads these headers without taking in /usr/include and the Linux system
+# headers in it. Stops the configure step, naming the package, when the header
+# is missing.
+function(keldan_header_only_library)
+  cmake_parse_arguments(H "" "NAME;HEADER;PACKAGE" "" ${ARGN})
+  find_path(${H_NAME}_INCLUDE_DIR ${H_HEADER} PATHS /usr/include
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ${H_NAME}_INCLUDE_DIR)
+    message(FATAL_ERROR "${H_HEADER} is missing: install the Debian package ${H_PACKAGE} "
+      "(scripts/install-deps does), then configure again")
+  endif()
+  string(REGEX REPLACE "/.*" "" folder "${H_HEADER}")  # CLI, nlohmann
+  set(include_dir ${CMAKE_BINARY_DIR}/header_only/${H_NAME})
+  file(MAKE_DIRECTORY ${include_dir})
+  file(CREATE_LINK ${${H_NAME}_INCLUDE_DIR}/${folder} ${include_dir}/${folder} SYMBOLIC)
+  add_library(${H_NAME} INTERFACE)
+  target_include_directories(${H_NAME} SYSTEM INTERFACE ${include_dir})
+endfunction()

@@ -1,6 +1,9 @@
-# The bridge's records and their codec (pure): built and tested in both builds.
-add_library(firebase_core_messages STATIC ${CMAKE_CURRENT_LIST_DIR}/messages.cc
-  ${CMAKE_CURRENT_LIST_DIR}/record_reader.cc ${CMAKE_CURRENT_LIST_DIR}/record_writer.cc)
+# The bridge's records, their codec and the reply envelopes (pure): built and
+# tested in both builds.
+add_library(firebase_core_messages STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/records.cc
+  ${CMAKE_CURRENT_LIST_DIR}/bridge_codec.cc
+  ${CMAKE_CURRENT_LIST_DIR}/envelopes.cc)
 target_include_directories(firebase_core_messages PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(firebase_core_messages PUBLIC flutter_codec)
 

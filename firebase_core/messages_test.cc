@@ -10,11 +10,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "flutter/basic_message_channel.h"
 #include "support/hex_bytes.h"
 #include "support/plain_streams.h"
+#include "support/record_field_lists.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -25,7 +27,9 @@ using flutter::EncodableMap;
 using flutter::EncodableValue;
 using Bytes = std::vector<uint8_t>;
 
+using keldan::test::FromFieldList;
 using keldan::test::Hex;
+using keldan::test::ToFieldList;
 
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -96,9 +100,11 @@ TEST(BridgeCodec, WorkedEncodingsMatchByteForByteBothWays) {
   auto options = BridgeCodec().DecodeMessage(Hex(kSmallOptionsHex));
   ASSERT_NE(options, nullptr);
   const auto& record = flutter::GetAs<CustomEncodableValue>(*options).Get<CoreFirebaseOptions>();
-  EXPECT_FALSE(record.option_4 || record.database_url || record.storage_bucket || record.option_7 ||
-               record.tracking_id || record.option_9 || record.option_10 || record.option_11 ||
-               record.option_12 || record.option_13);
+  ForEachField<CoreFirebaseOptions>([&](const auto& field) {
+    if constexpr (!std::decay_t<decltype(field)>::kRequired) {
+      EXPECT_FALSE(field.Of(record).has_value()) << field.name;
+    }
+  });
 }
 
 TEST(BridgeCodec, FullRecordsRoundTrip) {
@@ -123,7 +129,7 @@ Bytes ThroughFieldList(const Bytes& prefix, uint8_t type, const Record& record) 
   Bytes bytes = prefix;
   bytes.push_back(type);
   flutter::ByteBufferStreamWriter writer(&bytes);
-  PigeonInternalCodecSerializer::GetInstance().WriteValue(EncodableValue(record.ToFieldList()),
+  PigeonInternalCodecSerializer::GetInstance().WriteValue(EncodableValue(ToFieldList(record)),
                                                           &writer);
   return bytes;
 }
@@ -219,8 +225,8 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
   }
 }
 
-EncodableList OptionsList() { return SmallOptions().ToFieldList(); }
-EncodableList ResponseList() { return ResponseFor("x", SmallOptions()).ToFieldList(); }
+EncodableList OptionsList() { return ToFieldList(SmallOptions()); }
+EncodableList ResponseList() { return ToFieldList(ResponseFor("x", SmallOptions())); }
 
 template <typename Change>
 EncodableList Changed(EncodableList list, Change change) {
@@ -232,7 +238,7 @@ EncodableList Changed(EncodableList list, Change change) {
 template <typename Record>
 std::string Rejection(const EncodableList& list) {
   try {
-    Record::FromFieldList(list);
+    FromFieldList<Record>(list);
   } catch (const flutter::CodecError& error) {
     return error.what();
   }
@@ -401,9 +407,9 @@ class FieldListSerializer : public PigeonInternalCodecSerializer {
     auto* list = std::get_if<EncodableList>(&body);
     if (list == nullptr) throw flutter::CodecError("bad variant access");
     if (type == 0x81) {
-      return EncodableValue(CustomEncodableValue(CoreFirebaseOptions::FromFieldList(*list)));
+      return EncodableValue(CustomEncodableValue(FromFieldList<CoreFirebaseOptions>(*list)));
     }
-    return EncodableValue(CustomEncodableValue(CoreInitializeResponse::FromFieldList(*list)));
+    return EncodableValue(CustomEncodableValue(FromFieldList<CoreInitializeResponse>(*list)));
   }
 };
 

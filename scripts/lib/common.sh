@@ -71,14 +71,18 @@ keldan_step() {
   return "$status"
 }
 
-# keldan_workflow NAME: runs the workflow preset NAME of CMakePresets.json
-# (configure, then build, package or test as the preset says) as a long step
-# named NAME: shows its progress, the steps it starts, the compilers' warnings
-# and the package it writes; the full log is build/logs/NAME.log.
+# keldan_workflow NAME TEXT: runs the workflow preset NAME of
+# CMakePresets.json (configure, then build, package or test as the preset
+# says), announced as TEXT, as a long step named NAME: shows its progress, the
+# steps it starts, the compilers' warnings and the package it writes; the full
+# log is build/logs/NAME.log. Builds with as many jobs as there are processors
+# unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
 keldan_workflow() {
+  echo "$keldan_script: $2 (workflow preset $1)" >&2
   (
     cd "$keldan_root" &&
-      KELDAN_STEP_SHOW='^Executing workflow step|: warning:|^CPack: - package' \
+      CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} \
+        KELDAN_STEP_SHOW='^Executing workflow step|: warning:|^CPack: - package' \
         keldan_step "$1" cmake --workflow --preset "$1"
   )
 }

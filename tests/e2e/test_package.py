@@ -61,7 +61,8 @@ def test_package_is_named_with_the_version_and_holds_what_a_user_ships():
     with zipfile.ZipFile(PACKAGE) as package:
         files = {name for name in package.namelist() if not name.endswith("/")}
     assert files == shipped_from_bundle()
-    for name in ["keldan.exe", "flutter_windows.dll", "connectivity_plus_plugin.dll",
+    for name in ["keldan.exe", "keldan-doctor.exe", "flutter_windows.dll",
+                 "connectivity_plus_plugin.dll",
                  "flutter_secure_storage_windows_plugin.dll", "screen_retriever_plugin.dll",
                  "url_launcher_windows_plugin.dll", "window_manager_plugin.dll",
                  "data/app.so", "data/icudtl.dat", "data/flutter_assets/AssetManifest.json"]:

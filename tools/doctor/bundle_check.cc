@@ -135,18 +135,21 @@ std::string BundleText(const BundleReport& report) {
 }
 
 std::string BundleJson(const BundleReport& report) {
-  std::vector<std::string> items;
+  Json items = Json::array();
   for (const BundleItem& item : report.items) {
     const char* state = !item.present ? "missing" : item.wrong_kind ? "wrong-kind" : "present";
-    items.push_back(JsonObject({{"path", JsonString(DisplayPath(item.entry))},
-                                {"kind", JsonString(item.entry.is_folder ? "folder" : "file")},
-                                {"state", JsonString(state)}}));
+    Json entry = Json::object();
+    entry["path"] = JsonText(DisplayPath(item.entry));
+    entry["kind"] = item.entry.is_folder ? "folder" : "file";
+    entry["state"] = state;
+    items.push_back(std::move(entry));
   }
-  return JsonObject({{"folder", JsonString(report.folder)},
-                     {"complete", report.Complete() ? "true" : "false"},
-                     {"version", report.version.empty() ? "null" : JsonString(report.version)},
-                     {"items", JsonArray(items)}}) +
-         "\n";
+  Json document = Json::object();
+  document["folder"] = JsonText(report.folder);
+  document["complete"] = report.Complete();
+  document["version"] = report.version.empty() ? Json(nullptr) : JsonText(report.version);
+  document["items"] = std::move(items);
+  return JsonLine(document);
 }
 
 }  // namespace keldan_doctor

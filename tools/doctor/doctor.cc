@@ -6,10 +6,12 @@
 #include <iterator>
 #include <system_error>
 
-#include "bridge_request.h"
 #include "bundle_check.h"
+#include "command_line.h"
 #include "doctor_text.h"
 #include "options_check.h"
+#include "reply_reports.h"
+#include "request_forms.h"
 #include "store_listing.h"
 
 namespace keldan_doctor {
@@ -91,23 +93,13 @@ constexpr char kRepliesHelp[] =
     "decoded. Exit code 1 when a line cannot be read, a request timed out or the\n"
     "application reported an error.\n";
 
-struct Command {
-  std::string name;
-  bool json = false;
-  bool days = false;
-  bool help = false;
-  bool has_prefix = false;
-  std::string prefix;
-  bool has_file = false;
-  std::string file;
-  std::vector<std::string> positionals;
-};
-
 std::string HelpOf(const std::string& command) {
   if (command == "bundle") return kBundleHelp;
   if (command == "options") return kOptionsHelp;
   if (command == "stores") return kStoresHelp;
-  if (command == "request") return std::string(kRequestHelpHead) + RequestFormHelp() + kRequestHelpTail;
+  if (command == "request") {
+    return std::string(kRequestHelpHead) + RequestFormHelp() + kRequestHelpTail;
+  }
   if (command == "replies") return kRepliesHelp;
   return kUsage;
 }
@@ -115,53 +107,6 @@ std::string HelpOf(const std::string& command) {
 int Usage(const std::string& sentence, std::string* err) {
   *err += "keldan-doctor: " + sentence + " See keldan-doctor --help.\n";
   return kExitUsage;
-}
-
-// Reads the options of one command. Everything after a request's operation
-// belongs to the request, options included.
-bool ParseCommand(const std::vector<std::string>& arguments, Command* command,
-                  std::string* sentence) {
-  command->name = arguments[0];
-  const std::string& name = command->name;
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    const bool request_words = name == "request" && !command->positionals.empty();
-    if (request_words || argument.empty() || argument[0] != '-' || argument == "-") {
-      command->positionals.push_back(argument);
-      continue;
-    }
-    auto value_of = [&](const std::string& option, std::string* value) {
-      if (argument.rfind(option + "=", 0) == 0) {
-        *value = argument.substr(option.size() + 1);
-        return true;
-      }
-      if (argument != option) return false;
-      if (i + 1 >= arguments.size()) {
-        *sentence = option + " needs a value.";
-        value->clear();
-        return true;
-      }
-      *value = arguments[++i];
-      return true;
-    };
-    if (argument == "--help" || argument == "-h") {
-      command->help = true;
-    } else if (argument == "--json" && name != "help") {
-      command->json = true;
-    } else if (argument == "--days" && name == "stores") {
-      command->days = true;
-    } else if (name == "stores" && value_of("--prefix", &command->prefix)) {
-      if (!sentence->empty()) return false;
-      command->has_prefix = true;
-    } else if (name == "request" && value_of("--file", &command->file)) {
-      if (!sentence->empty()) return false;
-      command->has_file = true;
-    } else {
-      *sentence = "the command " + name + " has no option " + argument + ".";
-      return false;
-    }
-  }
-  return true;
 }
 
 bool IsFolder(const fs::path& path) {
@@ -189,12 +134,12 @@ bool ReadFile(const fs::path& path, uint64_t max_size, uint64_t* size,
   return !stream.bad();
 }
 
-int RunBundle(const Command& command, const DoctorSystem& system, std::string* out,
+int RunBundle(const CommandLine& command, const DoctorSystem& system, std::string* out,
               std::string* err) {
-  if (command.positionals.size() > 1) return Usage("bundle takes one FOLDER.", err);
-  const fs::path folder = command.positionals.empty()
+  if (command.words.size() > 1) return Usage("bundle takes one FOLDER.", err);
+  const fs::path folder = command.words.empty()
                               ? fs::u8path(system.ToolFolder())
-                              : fs::u8path(command.positionals[0]);
+                              : fs::u8path(command.words[0]);
   if (!IsFolder(folder)) {
     *err += "keldan-doctor: " + ShownPath(folder) +
             " is not a folder: give the bundle folder, the one that holds keldan.exe.\n";
@@ -223,12 +168,12 @@ int RunBundle(const Command& command, const DoctorSystem& system, std::string* o
   return report.Complete() ? kExitOk : kExitProblem;
 }
 
-int RunOptions(const Command& command, std::string* out, std::string* err) {
-  if (command.positionals.size() > 1) return Usage("options takes one FOLDER.", err);
+int RunOptions(const CommandLine& command, std::string* out, std::string* err) {
+  if (command.words.size() > 1) return Usage("options takes one FOLDER.", err);
   std::error_code error;
   const fs::path previous = fs::current_path(error);
-  if (!command.positionals.empty()) {
-    const fs::path folder = fs::u8path(command.positionals[0]);
+  if (!command.words.empty()) {
+    const fs::path folder = fs::u8path(command.words[0]);
     // The reader looks in the working directory, as the program's does.
     fs::current_path(folder, error);
     if (error) {
@@ -256,19 +201,19 @@ StoreFile ReadStoreFile(const fs::path& path) {
   return DescribeStoreFile(name, size, bytes);
 }
 
-int RunStores(const Command& command, const DoctorSystem& system, std::string* out,
+int RunStores(const CommandLine& command, const DoctorSystem& system, std::string* out,
               std::string* err) {
-  if (command.positionals.size() > 1) return Usage("stores takes one PATH.", err);
+  if (command.words.size() > 1) return Usage("stores takes one PATH.", err);
   if (command.has_prefix && !system.StoresInWinePrefix()) {
     return Usage("--prefix is for the Linux build; on Windows give the store folder as PATH.",
                  err);
   }
-  if (command.has_prefix && !command.positionals.empty()) {
+  if (command.has_prefix && !command.words.empty()) {
     return Usage("give either --prefix or PATH, not both.", err);
   }
   fs::path path;
-  if (!command.positionals.empty()) {
-    path = fs::u8path(command.positionals[0]);
+  if (!command.words.empty()) {
+    path = fs::u8path(command.words[0]);
   } else {
     std::string folder, error;
     const std::string prefix = command.has_prefix ? command.prefix : system.DefaultWinePrefix();
@@ -312,22 +257,24 @@ int RunStores(const Command& command, const DoctorSystem& system, std::string* o
 }
 
 std::string RequestOutput(const BridgeRequest& request, bool json) {
-  if (!json) return ScenarioLine(request) + "\n";
-  return JsonObject({{"channel", JsonString(request.channel)},
-                     {"hex", JsonString(ScenarioLine(request).substr(request.channel.size() + 1))},
-                     {"line", JsonString(ScenarioLine(request))}}) +
-         "\n";
+  const std::string line = ScenarioLine(request);
+  if (!json) return line + "\n";
+  Json document = Json::object();
+  document["channel"] = JsonText(request.channel);
+  document["hex"] = line.substr(request.channel.size() + 1);
+  document["line"] = JsonText(line);
+  return JsonLine(document);
 }
 
-int RunRequest(const Command& command, std::string* out, std::string* err) {
+int RunRequest(const CommandLine& command, std::string* out, std::string* err) {
   if (!command.has_file) {
     BridgeRequest request;
     std::string error;
-    if (!ParseRequest(command.positionals, &request, &error)) return Usage(error, err);
+    if (!ParseRequest(command.words, &request, &error)) return Usage(error, err);
     *out += RequestOutput(request, command.json);
     return kExitOk;
   }
-  if (!command.positionals.empty()) return Usage("give either --file or a request, not both.", err);
+  if (!command.words.empty()) return Usage("give either --file or a request, not both.", err);
   uint64_t size = 0;
   std::vector<uint8_t> bytes;
   const fs::path path = fs::u8path(command.file);
@@ -358,11 +305,11 @@ int RunRequest(const Command& command, std::string* out, std::string* err) {
   return kExitOk;
 }
 
-int RunReplies(const Command& command, std::string* out, std::string* err) {
-  if (command.positionals.size() != 1) return Usage("replies takes one FILE.", err);
+int RunReplies(const CommandLine& command, std::string* out, std::string* err) {
+  if (command.words.size() != 1) return Usage("replies takes one FILE.", err);
   uint64_t size = 0;
   std::vector<uint8_t> bytes;
-  const fs::path path = fs::u8path(command.positionals[0]);
+  const fs::path path = fs::u8path(command.words[0]);
   if (!ReadFile(path, 256u << 20, &size, &bytes)) {
     *err += "keldan-doctor: cannot read the replies file " + ShownPath(path) + ".\n";
     return kExitProblem;
@@ -386,18 +333,16 @@ int RunDoctor(const std::vector<std::string>& arguments, const DoctorSystem& sys
     *out += kUsage;
     return kExitOk;
   }
-  static const char* const kCommands[] = {"bundle", "options", "stores", "request", "replies",
-                                          "help"};
-  if (std::find(std::begin(kCommands), std::end(kCommands), name) == std::end(kCommands)) {
+  if (!IsCommand(name)) {
     return Usage(Quote(name) + " is not a command; the commands are bundle, options, stores, "
                  "request, replies and help.", err);
   }
-  Command command;
+  CommandLine command;
   std::string sentence;
-  if (!ParseCommand(arguments, &command, &sentence)) return Usage(sentence, err);
+  if (!ReadCommandLine(arguments, &command, &sentence)) return Usage(sentence, err);
   if (name == "help") {
-    if (command.positionals.size() > 1) return Usage("help takes one COMMAND.", err);
-    *out += HelpOf(command.positionals.empty() ? std::string() : command.positionals[0]);
+    if (command.words.size() > 1) return Usage("help takes one COMMAND.", err);
+    *out += HelpOf(command.words.empty() ? std::string() : command.words[0]);
     return kExitOk;
   }
   if (command.help) {

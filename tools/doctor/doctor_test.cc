@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "bridge_request.h"
 #include "bundle_check.h"
 #include "doctor.h"
+#include "doctor_text.h"
 #include "support/temp_working_directory.h"
 #include "heartbeat_record.h"
 #include "options_check.h"
+#include "reply_reports.h"
+#include "request_forms.h"
 #include "store_listing.h"
 
 namespace keldan_doctor {
@@ -63,33 +65,46 @@ Bytes Hex(const std::string& text) {
   return bytes;
 }
 
-// A system whose store folder is a given path; nothing of the machine's.
+// A system whose store folder is a given path, whatever the Wine prefix;
+// nothing of the machine's. It notes the prefix it was asked about.
 class FakeSystem : public DoctorSystem {
  public:
   explicit FakeSystem(std::string store_folder) : store_folder_(std::move(store_folder)) {}
   std::string ToolFolder() const override { return "."; }
   bool StoresInWinePrefix() const override { return true; }
-  std::string DefaultWinePrefix() const override { return "unused"; }
-  bool StoreFolder(const std::string&, std::string* folder, std::string*) const override {
+  std::string DefaultWinePrefix() const override { return "default-prefix"; }
+  bool StoreFolder(const std::string& wine_prefix, std::string* folder,
+                   std::string*) const override {
+    asked_prefix_ = wine_prefix;
     *folder = store_folder_;
     return true;
   }
+  const std::string& asked_prefix() const { return asked_prefix_; }
 
  private:
   std::string store_folder_;
+  mutable std::string asked_prefix_;
 };
 
 struct DoctorRun {
   int code;
   std::string out;
   std::string err;
+  std::string asked_prefix;  // the Wine prefix the stores were looked for in
 };
 
 DoctorRun Doctor(const std::vector<std::string>& arguments, const std::string& store_folder = "") {
-  DoctorRun run{0, "", ""};
+  DoctorRun run{0, "", "", ""};
   FakeSystem system(store_folder);
   run.code = RunDoctor(arguments, system, &run.out, &run.err);
+  run.asked_prefix = system.asked_prefix();
   return run;
+}
+
+// The one JSON document of a --json output (one line).
+Json JsonOf(const std::string& out) {
+  EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+  return Json::parse(out);
 }
 
 // ---- Options check ----
@@ -180,7 +195,7 @@ TEST(OptionsCheck, CommandExitsOneWhenNoAppWouldBeMadeAndRestoresTheWorkingDirec
 
   const DoctorRun broken = Doctor({"options", "--json", "broken"});
   EXPECT_EQ(broken.code, kExitProblem) << broken.err;
-  EXPECT_NE(broken.out.find("\"app_created\": false"), std::string::npos) << broken.out;
+  EXPECT_EQ(JsonOf(broken.out)["app_created"], false) << broken.out;
   EXPECT_EQ(fs::current_path(), folder.path());
 
   const DoctorRun good = Doctor({"options"});
@@ -268,9 +283,14 @@ TEST(StoreListing, CommandListsAFolderAndPrintsOneFile) {
   EXPECT_EQ(list.out.find(".tmp-"), std::string::npos) << list.out;
 
   const DoctorRun json = Doctor({"stores", "--json"}, stores);
-  EXPECT_NE(json.out.find("\"state\": \"damaged\""), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("\"first\": \"2024-03-07\", \"last\": \"2024-03-09\""),
-            std::string::npos)
+  const Json listing = JsonOf(json.out);
+  EXPECT_EQ(listing["stores"][0]["state"], "damaged") << json.out;
+  EXPECT_EQ(listing["stores"][2], Json::parse(R"({"name": "heartbeats-valid", "state": "valid",
+      "size": )" + std::to_string(valid.size()) + R"(, "latest_day": "2024-03-09", "agents": [
+      {"agent": "fire-cpp/12.7.0", "count": 3, "first": "2024-03-07", "last": "2024-03-09",
+       "days": ["2024-03-07", "2024-03-08", "2024-03-09"]},
+      {"agent": "other/1", "count": 1, "first": "2024-01-01", "last": "2024-01-01",
+       "days": ["2024-01-01"]}]})"))
       << json.out;
 
   const DoctorRun one = Doctor({"stores", stores + "/heartbeats-valid"});
@@ -380,51 +400,67 @@ TEST(BridgeReplies, EnvelopesReadAsSuccessOrError) {
   // CoreInitializeResponse of app x with the options b, c, d, flag absent, no extras.
   const std::string response_x =
       "820c04070178" "810c0e0700070162070163070164" "00000000000000000000" "00" "0d00";
+  // json: the members that the JSON document must hold, by their JSON pointers.
   const struct {
     const char* label;
     std::string line;
     std::string text;
-    std::string json;
+    const char* json;
     bool ok;
   } kCases[] = {
       {"no result", app + "delete 0c0100", "delete  success (no result)\n",
-       "\"outcome\": \"success\", \"result\": null", true},
+       R"({"/replies/0/outcome": "success", "/replies/0/result": null})", true},
       {"no apps", core + "initializeCore 0c010c00", "initializeCore  success, 0 apps\n",
-       "\"result\": []", true},
+       R"({"/replies/0/result": []})", true},
       {"an app", core + "initializeApp 0c01" + response_x,
        "initializeApp  success\n    app \"x\": apiKey \"\", appId \"b\", messagingSenderId \"c\", "
        "projectId \"d\"\n",
-       "\"name\": \"x\"", true},
+       R"({"/replies/0/result": {"type": "CoreInitializeResponse", "name": "x",
+           "options": {"type": "CoreFirebaseOptions", "api_key": "", "app_id": "b",
+               "messaging_sender_id": "c", "project_id": "d", "option_4": null,
+               "database_url": null, "storage_bucket": null, "option_7": null,
+               "tracking_id": null, "option_9": null, "option_10": null, "option_11": null,
+               "option_12": null, "option_13": null},
+           "app_flag": null, "extras": {"map": []}}})",
+       true},
       {"error from a text",
        app + "delete 0c030718696e76616c696420766563746f722073756273637269707407054572726f7200",
        "delete  error: code \"invalid vector subscript\", message \"Error\", details null\n",
-       "\"outcome\": \"error\", \"code\": \"invalid vector subscript\", \"message\": \"Error\", "
-       "\"details\": null",
+       R"({"/replies/0": {"channel": "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.delete",
+           "operation": "delete", "outcome": "error", "code": "invalid vector subscript",
+           "message": "Error", "details": null,
+           "hex": "0c030718696e76616c696420766563746f722073756273637269707407054572726f7200"}})",
        true},
       {"empty reply", core + "initializeApp EMPTY",
        "initializeApp  EMPTY reply: the channel layer could not decode the request\n",
-       "\"outcome\": \"empty\"", true},
+       R"({"/replies/0/outcome": "empty"})", true},
       {"timeout", app + "delete TIMEOUT", "delete  TIMEOUT: no reply came\n",
-       "\"outcome\": \"timeout\"", false},
+       R"({"/replies/0/outcome": "timeout"})", false},
       {"not an envelope", app + "delete 0c00", "delete  NOT AN ENVELOPE: []\n",
-       "\"outcome\": \"not-an-envelope\"", false},
+       R"({"/replies/0/outcome": "not-an-envelope", "/replies/0/value": []})", false},
       {"two elements", app + "delete 0c020000", "delete  NOT AN ENVELOPE: [null, null]\n",
-       "\"outcome\": \"not-an-envelope\"", false},
+       R"({"/replies/0/outcome": "not-an-envelope"})", false},
       {"unreadable", app + "delete 0c05", "delete  UNREADABLE reply of 2 bytes\n",
-       "\"outcome\": \"unreadable\"", false},
+       R"({"/replies/0/outcome": "unreadable", "/replies/0/value": null})", false},
       {"other channel", "keldan/probe 796573", "keldan/probe  reply of 3 bytes: \"yes\"\n",
-       "\"outcome\": \"other-channel\"", true},
-      {"argument", "ARG 2d2d78", "argument \"--x\"\n", "\"arguments\": [\"--x\"]", true},
+       R"({"/replies/0/outcome": "other-channel", "/replies/0/operation": ""})", true},
+      {"argument", "ARG 2d2d78", "argument \"--x\"\n", R"({"": {"arguments": ["--x"],
+           "replies": [], "errors": [], "ok": true}})", true},
       {"application error", "ERROR no way", "ERROR from the application: \"no way\"\n",
-       "\"errors\": [\"no way\"]", false},
-      {"not a line", "garbage", "line 1: not a replies file line: \"garbage\"\n", "\"ok\": false",
-       false},
+       R"({"/errors": ["no way"]})", false},
+      {"not a line", "garbage", "line 1: not a replies file line: \"garbage\"\n",
+       R"({"/errors": ["line 1: not a replies file line"], "/ok": false})", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     const RepliesReport report = DescribeReplies(c.line + "\n");
     EXPECT_EQ(report.text, c.text);
-    EXPECT_NE(report.json.find(c.json), std::string::npos) << report.json;
+    const Json document = JsonOf(report.json);
+    const Json expected = Json::parse(c.json);
+    for (const auto& [pointer, value] : expected.items()) {
+      EXPECT_EQ(document.value(Json::json_pointer(pointer), Json()), value)
+          << pointer << " in " << report.json;
+    }
     EXPECT_EQ(report.ok, c.ok);
   }
 }
@@ -494,11 +530,15 @@ TEST(BundleCheck, MissingFilesAreNamedAndFailTheCheck) {
   fs::remove(folder.path() / "data" / "app.so");
   const DoctorRun broken = Doctor({"bundle", "--json", folder.path().u8string()});
   EXPECT_EQ(broken.code, kExitProblem);
-  EXPECT_NE(broken.out.find("{\"path\": \"data\\\\app.so\", \"kind\": \"file\", "
-                            "\"state\": \"missing\"}"),
-            std::string::npos)
+  const Json report = JsonOf(broken.out);
+  EXPECT_EQ(report["complete"], false) << broken.out;
+  EXPECT_EQ(report["version"], nullptr) << broken.out;
+  EXPECT_EQ(report["items"][7], Json::parse(R"({"path": "data\\flutter_assets", "kind": "folder",
+                                                "state": "wrong-kind"})"))
       << broken.out;
-  EXPECT_NE(broken.out.find("\"state\": \"wrong-kind\""), std::string::npos) << broken.out;
+  EXPECT_EQ(report["items"][9], Json::parse(R"({"path": "data\\app.so", "kind": "file",
+                                                "state": "missing"})"))
+      << broken.out;
 }
 
 // ---- Command line ----
@@ -517,6 +557,18 @@ TEST(CommandLine, WrongUseGetsOneSentenceAndExitTwo) {
       {{"replies"}, "replies takes one FILE."},
       {{"request", "--days"}, "the command request has no option --days."},
       {{"request", "deleteApp", "a"}, "is not a bridge request"},
+      // An argument that looks like an option must name one exactly.
+      {{"bundle", "--"}, "the command bundle has no option --."},
+      {{"bundle", "--json=1"}, "the command bundle has no option --json=1."},
+      {{"stores", "-hd"}, "the command stores has no option -hd."},
+      {{"bundle", "---x"}, "the command bundle has no option ---x."},
+      {{"bundle", "-1"}, "the command bundle has no option -1."},
+      {{"help", "--json"}, "the command help has no option --json."},
+      {{"options", "--days"}, "the command options has no option --days."},
+      // The first wrong argument is named.
+      {{"stores", "--verbose", "--prefix"}, "the command stores has no option --verbose."},
+      // A request's words start at its operation and take the options after it.
+      {{"request", "delete", "a", "--json"}, "delete takes one argument, the app's name."},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.sentence);
@@ -535,7 +587,37 @@ TEST(CommandLine, HelpIsOnStandardOutput) {
     EXPECT_EQ(run.code, kExitOk);
     EXPECT_EQ(run.out.rfind("usage: keldan-doctor", 0), 0u) << run.out;
   }
-  EXPECT_NE(Doctor({"help", "request"}).out.find("initializeApp NAME"), std::string::npos);
+  EXPECT_NE(Doctor({"help", "request"})
+                .out.find("  initializeApp NAME [apiKey=V] [appId=V] [messagingSenderId=V] "
+                          "[projectId=V]\n"
+                          "                     [databaseUrl=V] [storageBucket=V] "
+                          "[trackingId=V]\n"
+                          "  initializeCore\n"),
+            std::string::npos)
+      << Doctor({"help", "request"}).out;
+}
+
+TEST(CommandLine, OptionValuesAreTakenAsGiven) {
+  keldan::test::TempWorkingDirectory folder("keldan_doctor_option_values");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string prefix;
+  } kCases[] = {
+      {{"stores"}, "default-prefix"},
+      {{"stores", "--prefix", "p"}, "p"},
+      {{"stores", "--prefix=p"}, "p"},
+      {{"stores", "--prefix="}, ""},
+      {{"stores", "--prefix=a=b"}, "a=b"},
+      {{"stores", "--prefix", "--days"}, "--days"},
+      {{"stores", "--prefix", "-"}, "-"},
+      {{"stores", "--prefix", "a", "--prefix", "b"}, "b"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.prefix);
+    const DoctorRun run = Doctor(c.arguments, folder.path().u8string());
+    EXPECT_EQ(run.code, kExitOk) << run.err;
+    EXPECT_EQ(run.asked_prefix, c.prefix);
+  }
 }
 
 TEST(CommandLine, RequestFileGivesOneLinePerRequest) {
@@ -548,6 +630,15 @@ TEST(CommandLine, RequestFileGivesOneLinePerRequest) {
             "initializeCore 00\n"
             "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.delete "
             "0c0107066d7920617070\n");
+  // With --json, one document per line.
+  const DoctorRun json = Doctor({"request", "--json", "--file", "requests.txt"});
+  EXPECT_EQ(json.code, kExitOk) << json.err;
+  const size_t first_end = json.out.find('\n') + 1;
+  EXPECT_EQ(JsonOf(json.out.substr(0, first_end)), Json::parse(R"({
+      "channel": "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeCore",
+      "hex": "00",
+      "line": "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeCore 00"})"));
+  EXPECT_EQ(JsonOf(json.out.substr(first_end))["hex"], "0c0107066d7920617070") << json.out;
   WriteFile("bad.txt", "initializeCore\ndelete\n");
   const DoctorRun bad = Doctor({"request", "--file", "bad.txt"});
   EXPECT_EQ(bad.code, kExitProblem);

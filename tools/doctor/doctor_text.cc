@@ -1,7 +1,7 @@
 #include "doctor_text.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <utility>
 
 #include "demo_report.h"
 
@@ -38,55 +38,26 @@ size_t Utf8SequenceLength(std::string_view text) {
 
 }  // namespace
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
+Json JsonText(std::string_view text) {
+  std::string valid;
+  valid.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    const char c = text[i];
     const size_t length = Utf8SequenceLength(text.substr(i));
     if (length == 0) {
-      out += "\\ufffd";
+      valid += "\xEF\xBF\xBD";  // U+FFFD
       ++i;
       continue;
     }
-    if (length > 1) {
-      out.append(text.substr(i, length));
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
+    valid.append(text.substr(i, length));
     i += length;
   }
-  out += '"';
-  return out;
+  return Json(std::move(valid));
 }
 
-std::string JsonArray(const std::vector<std::string>& values) {
-  std::string out = "[";
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += values[i];
-  }
-  return out + "]";
-}
-
-std::string JsonObject(const std::vector<std::pair<std::string, std::string>>& members) {
-  std::string out = "{";
-  for (size_t i = 0; i < members.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += JsonString(members[i].first) + ": " + members[i].second;
-  }
-  return out + "}";
+std::string JsonLine(const Json& document) {
+  // Every string went through JsonText, so nothing is left to replace.
+  return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::string Quote(std::string_view text) { return demo_app::QuoteText(text); }

@@ -1,24 +1,24 @@
-// Small text helpers shared by the doctor's reports: JSON strings and the
-// readable quoting of texts that may hold any bytes. Pure code.
+// Small text helpers shared by the doctor's reports: JSON documents and their
+// strings, and the readable quoting of texts that may hold any bytes. Pure code.
 #ifndef KELDAN_TOOLS_DOCTOR_DOCTOR_TEXT_H_
 #define KELDAN_TOOLS_DOCTOR_DOCTOR_TEXT_H_
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace keldan_doctor {
 
-// A JSON string literal for text: quotes, backslashes and control characters
-// escaped; a byte that is not part of well-formed UTF-8 becomes U+FFFD, so the
-// output is always valid JSON.
-std::string JsonString(std::string_view text);
+// A JSON document whose objects keep their members in the order they are set.
+using Json = nlohmann::ordered_json;
 
-// A JSON array of the already-encoded values.
-std::string JsonArray(const std::vector<std::string>& values);
+// The JSON string of text: a byte that is not part of well-formed UTF-8 becomes
+// U+FFFD, so that any bytes give valid JSON.
+Json JsonText(std::string_view text);
 
-// A JSON object of keys (plain texts) and already-encoded values, in order.
-std::string JsonObject(const std::vector<std::pair<std::string, std::string>>& members);
+// The document on one line, then a line end.
+std::string JsonLine(const Json& document);
 
 // Text for a person: printable UTF-8 as it is, control characters and bytes
 // that are not UTF-8 as \xNN, inside double quotes.

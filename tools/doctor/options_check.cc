@@ -39,15 +39,17 @@ const char* LevelName(LogLevel level) {
                                                                                    : "";
 }
 
-std::string OptionsJsonObject(const AppOptionSet& options) {
-  return JsonObject({{"app_id", JsonString(options.app_id)},
-                     {"api_key_masked", JsonString(firebase::MaskApiKey(options.api_key))},
-                     {"project_id", JsonString(options.project_id)},
-                     {"database_url", JsonString(options.database_url)},
-                     {"storage_bucket", JsonString(options.storage_bucket)},
-                     {"messaging_sender_id", JsonString(options.messaging_sender_id)},
-                     {"client_package", JsonString(options.client_package)},
-                     {"analytics_tracking_id", JsonString(options.analytics_tracking_id)}});
+Json OptionsJsonObject(const AppOptionSet& options) {
+  Json object = Json::object();
+  object["app_id"] = JsonText(options.app_id);
+  object["api_key_masked"] = JsonText(firebase::MaskApiKey(options.api_key));
+  object["project_id"] = JsonText(options.project_id);
+  object["database_url"] = JsonText(options.database_url);
+  object["storage_bucket"] = JsonText(options.storage_bucket);
+  object["messaging_sender_id"] = JsonText(options.messaging_sender_id);
+  object["client_package"] = JsonText(options.client_package);
+  object["analytics_tracking_id"] = JsonText(options.analytics_tracking_id);
+  return object;
 }
 
 }  // namespace
@@ -120,26 +122,31 @@ std::string OptionsText(const OptionsCheck& check) {
 }
 
 std::string OptionsJson(const OptionsCheck& check) {
-  std::vector<std::string> files;
+  Json files = Json::array();
   for (const OptionsFileState& file : check.files) {
-    files.push_back(JsonObject({{"name", JsonString(file.name)},
-                                {"present", file.present ? "true" : "false"},
-                                {"loads", file.loads ? "true" : "false"}}));
+    Json entry = Json::object();
+    entry["name"] = JsonText(file.name);
+    entry["present"] = file.present;
+    entry["loads"] = file.loads;
+    files.push_back(std::move(entry));
   }
-  std::vector<std::string> messages;
+  Json messages = Json::array();
   for (const auto& message : check.messages) {
-    messages.push_back(JsonObject({{"level", JsonString(LevelName(message.first))},
-                                   {"text", JsonString(message.second)},
-                                   {"line", JsonString(LogLine(message.first, message.second))}}));
+    Json entry = Json::object();
+    entry["level"] = LevelName(message.first);
+    entry["text"] = JsonText(message.second);
+    entry["line"] = JsonText(LogLine(message.first, message.second));
+    messages.push_back(std::move(entry));
   }
   const bool loaded = !check.files.empty() && check.files.back().loads;
-  return JsonObject({{"folder", JsonString(check.folder)},
-                     {"files", JsonArray(files)},
-                     {"messages", JsonArray(messages)},
-                     {"file_options", loaded ? OptionsJsonObject(check.in_file) : "null"},
-                     {"taken_options", OptionsJsonObject(check.taken)},
-                     {"app_created", check.app_created ? "true" : "false"}}) +
-         "\n";
+  Json document = Json::object();
+  document["folder"] = JsonText(check.folder);
+  document["files"] = std::move(files);
+  document["messages"] = std::move(messages);
+  document["file_options"] = loaded ? OptionsJsonObject(check.in_file) : Json(nullptr);
+  document["taken_options"] = OptionsJsonObject(check.taken);
+  document["app_created"] = check.app_created;
+  return JsonLine(document);
 }
 
 }  // namespace keldan_doctor

@@ -61,29 +61,31 @@ std::string AgentSummary(const std::string& agent, const std::vector<std::string
   return out;
 }
 
-std::string DaysJson(const std::vector<std::string>& days) {
-  std::vector<std::string> values;
-  for (const std::string& day : days) values.push_back(JsonString(day));
-  return JsonArray(values);
+Json DaysJson(const std::vector<std::string>& days) {
+  Json values = Json::array();
+  for (const std::string& day : days) values.push_back(JsonText(day));
+  return values;
 }
 
-std::string FileJson(const StoreFile& file) {
-  std::vector<std::string> agents;
-  for (const auto& entry : file.record.days_by_agent) {
-    const std::vector<std::string>& days = entry.second;
-    agents.push_back(JsonObject({{"agent", JsonString(entry.first)},
-                                 {"count", std::to_string(days.size())},
-                                 {"first", days.empty() ? "null" : JsonString(days.front())},
-                                 {"last", days.empty() ? "null" : JsonString(days.back())},
-                                 {"days", DaysJson(days)}}));
+Json FileJson(const StoreFile& file) {
+  Json agents = Json::array();
+  for (const auto& [agent, days] : file.record.days_by_agent) {
+    Json entry = Json::object();
+    entry["agent"] = JsonText(agent);
+    entry["count"] = days.size();
+    entry["first"] = days.empty() ? Json(nullptr) : JsonText(days.front());
+    entry["last"] = days.empty() ? Json(nullptr) : JsonText(days.back());
+    entry["days"] = DaysJson(days);
+    agents.push_back(std::move(entry));
   }
   const bool valid = file.state == StoreState::kValid;
-  return JsonObject(
-      {{"name", JsonString(file.name)},
-       {"state", JsonString(StateName(file.state))},
-       {"size", std::to_string(file.size)},
-       {"latest_day", valid ? JsonString(file.record.latest_day) : "null"},
-       {"agents", JsonArray(agents)}});
+  Json object = Json::object();
+  object["name"] = JsonText(file.name);
+  object["state"] = StateName(file.state);
+  object["size"] = file.size;
+  object["latest_day"] = valid ? JsonText(file.record.latest_day) : Json(nullptr);
+  object["agents"] = std::move(agents);
+  return object;
 }
 
 }  // namespace
@@ -147,9 +149,12 @@ std::string StoreListText(const std::string& folder, const std::vector<StoreFile
 }
 
 std::string StoreListJson(const std::string& folder, const std::vector<StoreFile>& files) {
-  std::vector<std::string> stores;
+  Json stores = Json::array();
   for (const StoreFile& file : files) stores.push_back(FileJson(file));
-  return JsonObject({{"folder", JsonString(folder)}, {"stores", JsonArray(stores)}}) + "\n";
+  Json document = Json::object();
+  document["folder"] = JsonText(folder);
+  document["stores"] = std::move(stores);
+  return JsonLine(document);
 }
 
 std::string StoreRecordText(const std::string& path, const StoreFile& file) {
@@ -169,7 +174,10 @@ std::string StoreRecordText(const std::string& path, const StoreFile& file) {
 }
 
 std::string StoreRecordJson(const std::string& path, const StoreFile& file) {
-  return JsonObject({{"path", JsonString(path)}, {"store", FileJson(file)}}) + "\n";
+  Json document = Json::object();
+  document["path"] = JsonText(path);
+  document["store"] = FileJson(file);
+  return JsonLine(document);
 }
 
 }  // namespace keldan_doctor

@@ -14,10 +14,10 @@
 
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <string>
 
-#include "flutter/decode_limits.h"
+#include "flutter/internal/decode_limits.h"
+#include "flutter/internal/standard_codec_format.h"
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "numbers are copied as they lie in memory, which must be little-endian"
@@ -27,23 +27,25 @@ namespace flutter {
 
 namespace {
 
-enum TypeCode : uint8_t {
-  kNull = 0,
-  kTrue = 1,
-  kFalse = 2,
-  kInt32 = 3,
-  kInt64 = 4,
-  kLargeInt = 5,
-  kFloat64 = 6,
-  kString = 7,
-  kUInt8List = 8,
-  kInt32List = 9,
-  kInt64List = 10,
-  kFloat64List = 11,
-  kList = 12,
-  kMap = 13,
-  kFloat32List = 14,
-};
+using codec_format::ReadSize;
+using codec_format::WriteNumber;
+using codec_format::WriteSize;
+using codec_format::WriteString;
+using codec_format::kFalse;
+using codec_format::kFloat32List;
+using codec_format::kFloat64;
+using codec_format::kFloat64List;
+using codec_format::kInt32;
+using codec_format::kInt32List;
+using codec_format::kInt64;
+using codec_format::kInt64List;
+using codec_format::kLargeInt;
+using codec_format::kList;
+using codec_format::kMap;
+using codec_format::kNull;
+using codec_format::kString;
+using codec_format::kTrue;
+using codec_format::kUInt8List;
 
 // The index of each alternative in EncodableValueVariant.
 enum ValueIndex : size_t {
@@ -73,36 +75,10 @@ const auto& Held(const EncodableValue& value) {
   return *std::get_if<kIndex>(&value);
 }
 
-// Out of line, so that the writes that may throw it stay small enough to inline.
-[[noreturn, gnu::noinline]] void ThrowSizeTooLargeForFormat() {
-  throw CodecError("size too large for the format");
-}
-
-// Writer is ByteStreamWriter or one of the final writers derived from it.
-template <typename T, typename Writer>
-void WriteNumber(T number, Writer* stream) {
-  stream->WriteBytes(reinterpret_cast<const uint8_t*>(&number), sizeof number);
-}
-
-template <typename Writer>
-void WriteSizeTo(size_t size, Writer* stream) {
-  if (size < 254) {
-    stream->WriteByte(static_cast<uint8_t>(size));
-  } else if (size <= std::numeric_limits<uint16_t>::max()) {
-    stream->WriteByte(254);
-    WriteNumber(static_cast<uint16_t>(size), stream);
-  } else if (size <= std::numeric_limits<uint32_t>::max()) {
-    stream->WriteByte(255);
-    WriteNumber(static_cast<uint32_t>(size), stream);
-  } else {
-    ThrowSizeTooLargeForFormat();
-  }
-}
-
 // Typed list payload: size, padding to the element size, the elements.
 template <typename T, typename Writer>
 void WriteTypedList(const std::vector<T>& list, Writer* stream) {
-  WriteSizeTo(list.size(), stream);
+  WriteSize(list.size(), stream);
   if (sizeof(T) > 1) stream->WriteAlignment(sizeof(T));
   stream->WriteBytes(reinterpret_cast<const uint8_t*>(list.data()), list.size() * sizeof(T));
 }
@@ -133,13 +109,9 @@ void WriteStandardValue(const StandardCodecSerializer& serializer, const Encodab
       stream->WriteAlignment(8);
       WriteNumber(Held<kDoubleIndex>(value), stream);
       return;
-    case kStringIndex: {
-      const std::string& text = Held<kStringIndex>(value);
-      stream->WriteByte(kString);
-      WriteSizeTo(text.size(), stream);
-      stream->WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    case kStringIndex:
+      WriteString(Held<kStringIndex>(value), stream);
       return;
-    }
     case kUInt8ListIndex:
       stream->WriteByte(kUInt8List);
       WriteTypedList(Held<kUInt8ListIndex>(value), stream);
@@ -163,14 +135,14 @@ void WriteStandardValue(const StandardCodecSerializer& serializer, const Encodab
     case kListIndex: {
       const EncodableList& list = Held<kListIndex>(value);
       stream->WriteByte(kList);
-      WriteSizeTo(list.size(), stream);
+      WriteSize(list.size(), stream);
       for (const EncodableValue& element : list) WriteElement(serializer, element, stream);
       return;
     }
     case kMapIndex: {
       const EncodableMap& map = Held<kMapIndex>(value);
       stream->WriteByte(kMap);
-      WriteSizeTo(map.size(), stream);
+      WriteSize(map.size(), stream);
       for (const auto& [key, entry] : map) {
         WriteElement(serializer, key, stream);
         WriteElement(serializer, entry, stream);
@@ -215,7 +187,7 @@ T ReadNumber(Reader* stream) {
 
 template <typename T, typename Reader>
 void ReadTypedList(Reader* stream, std::vector<T>* list) {
-  size_t count = ReadSizeFrom(stream);
+  size_t count = ReadSize(stream);
   if (sizeof(T) > 1) stream->ReadAlignment(sizeof(T));
   if (count > FreeBytes(stream) / sizeof(T)) throw CodecError(kSizeTooLarge);
   list->resize(count);
@@ -270,7 +242,7 @@ void ReadStandardValue(const StandardCodecSerializer& serializer, uint8_t type, 
       ReadTypedList(stream, &value->emplace<std::vector<float>>());
       return;
     case kList: {
-      size_t count = ReadSizeFrom(stream);
+      size_t count = ReadSize(stream);
       // Every element takes at least its type byte.
       if (count > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
       PendingValues pending(stream, count);
@@ -283,7 +255,7 @@ void ReadStandardValue(const StandardCodecSerializer& serializer, uint8_t type, 
       return;
     }
     case kMap: {
-      size_t count = ReadSizeFrom(stream);
+      size_t count = ReadSize(stream);
       // Every entry takes at least two type bytes.
       if (count > FreeBytes(stream) / 2) throw CodecError(kSizeTooLarge);
       PendingValues pending(stream, 2 * count);
@@ -358,11 +330,11 @@ EncodableValue StandardCodecSerializer::ReadValueOfType(uint8_t type,
 }
 
 size_t StandardCodecSerializer::ReadSize(ByteStreamReader* stream) const {
-  return ReadSizeFrom(stream);
+  return codec_format::ReadSize(stream);
 }
 
 void StandardCodecSerializer::WriteSize(size_t size, ByteStreamWriter* stream) const {
-  WriteSizeTo(size, stream);
+  codec_format::WriteSize(size, stream);
 }
 
 }  // namespace flutter

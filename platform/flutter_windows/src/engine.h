@@ -42,7 +42,7 @@ struct FlutterDesktopPluginRegistrar {
 
 namespace embedding {
 
-class Engine : private MessageRouter::Client {
+class Engine final : private MessageRouter::Client {
  public:
   // Null, after a line on standard error, when the asset folder or the ICU
   // data file is missing or the platform thread's window cannot be made.

@@ -3,8 +3,8 @@
 // reader counts nesting the same way and checks every size against the same
 // free bytes before it allocates anything for it.
 
-#ifndef FLUTTER_DECODE_LIMITS_H_
-#define FLUTTER_DECODE_LIMITS_H_
+#ifndef FLUTTER_INTERNAL_DECODE_LIMITS_H_
+#define FLUTTER_INTERNAL_DECODE_LIMITS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "flutter/byte_streams.h"
 #include "flutter/encodable_value.h"
+#include "flutter/internal/standard_codec_format.h"
 #include "flutter/standard_codec_serializer.h"
 
 namespace flutter {
@@ -33,25 +34,13 @@ size_t FreeBytes(const Reader* stream) {
   return remaining > pending ? remaining - pending : 0;
 }
 
-// Reads a size in its 1-, 3- or 5-byte form; Reader as for FreeBytes. Throws
-// CodecError when the bytes run out.
-template <typename Reader>
-size_t ReadSizeFrom(Reader* stream) {
-  uint8_t first = stream->ReadByte();
-  if (first < 254) return first;
-  uint8_t bytes[4] = {0, 0, 0, 0};
-  stream->ReadBytes(bytes, first == 254 ? 2 : 4);
-  return static_cast<size_t>(bytes[0]) | static_cast<size_t>(bytes[1]) << 8 |
-         static_cast<size_t>(bytes[2]) << 16 | static_cast<size_t>(bytes[3]) << 24;
-}
-
 // Reads the payload of a string whose type byte was read into text, which is
 // empty: the size, checked against FreeBytes before anything is allocated for
 // it, then the bytes, taken in place from a buffer in memory. Throws
-// CodecError as ReadSizeFrom does or with kSizeTooLarge.
+// CodecError as codec_format::ReadSize does or with kSizeTooLarge.
 template <typename Reader>
 void ReadTextPayload(Reader* stream, std::string* text) {
-  size_t length = ReadSizeFrom(stream);
+  size_t length = codec_format::ReadSize(stream);
   if (length > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
   if constexpr (std::is_same_v<Reader, ByteBufferStreamReader>) {
     // Constructed at its size and moved in: assign() takes a general path
@@ -108,4 +97,4 @@ class NestingLevel {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_DECODE_LIMITS_H_
+#endif  // FLUTTER_INTERNAL_DECODE_LIMITS_H_

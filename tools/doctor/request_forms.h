@@ -1,6 +1,5 @@
 // Bridge requests in a readable form, turned into the exact bytes of a
-// scenario line, and replies files turned back into readable envelopes. Both
-// ways use the bridge's own codec and records. Pure code.
+// scenario line with the bridge's own codec and records. Pure code.
 //
 // Request form (words; in a file, one request per line, and a word with
 // blanks in double quotes, \" and \\ inside):
@@ -11,11 +10,12 @@
 //   setAutomaticDataCollectionEnabled NAME true|false
 //   setAutomaticResourceManagementEnabled NAME true|false
 //   delete NAME
-// The record's own field names (api_key=...) are accepted too. The four
-// required options default to the empty text, the others to absent; "key="
-// sets an optional one present and empty.
-#ifndef KELDAN_TOOLS_DOCTOR_BRIDGE_REQUEST_H_
-#define KELDAN_TOOLS_DOCTOR_BRIDGE_REQUEST_H_
+// The options are the record's fields that the native side uses, by their
+// readable names or by the record's own field names (api_key=...). The
+// required ones default to the empty text, the others to absent; "key=" sets
+// an optional one present and empty.
+#ifndef KELDAN_TOOLS_DOCTOR_REQUEST_FORMS_H_
+#define KELDAN_TOOLS_DOCTOR_REQUEST_FORMS_H_
 
 #include <cstdint>
 #include <string>
@@ -43,17 +43,11 @@ bool SplitRequestLine(std::string_view line, std::vector<std::string>* words,
 std::string ScenarioLine(const BridgeRequest& request);
 
 // The usage text of the request form.
-const char* RequestFormHelp();
+std::string RequestFormHelp();
 
-// A replies file in readable form. ok is false when a line could not be read,
-// a request timed out or the application reported an error.
-struct RepliesReport {
-  std::string text;
-  std::string json;
-  bool ok = true;
-};
-RepliesReport DescribeReplies(std::string_view replies_file);
+// The operation's name for a bridge channel; empty for any other channel.
+std::string OperationOfChannel(const std::string& channel);
 
 }  // namespace keldan_doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_BRIDGE_REQUEST_H_
+#endif  // KELDAN_TOOLS_DOCTOR_REQUEST_FORMS_H_
