@@ -1,13 +1,17 @@
 // The smallest window program of our own, the yardstick of the start-up and
 // memory benchmarks: it opens a top-level window, shows it, and closes it when
 // its first paint is done, then exits with 0. Class "KELDAN_BENCH_WINDOW",
-// title "Keldan bench".
+// title "Keldan bench". Built twice (see first_paint_libraries.h): the bare
+// window, keldan_first_paint.exe, and the floor, keldan_floor.exe, which first
+// loads keldan.exe's seven libraries.
 //
 //   keldan_first_paint [--peak-memory]
+//   keldan_floor [--peak-memory]
 //
 // With --peak-memory it prints, once the window is gone, one line
 // "working_set=N peak_working_set=N" (bytes) to standard output. Exits 2 with
-// a message for any other argument.
+// a message for any other argument, 1 when something cannot be loaded or the
+// window cannot be made.
 #include <windows.h>
 // psapi.h needs the types of windows.h. GetProcessMemoryInfo is kernel32's
 // K32GetProcessMemoryInfo here, so psapi.dll is not loaded.
@@ -16,11 +20,15 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "first_paint_libraries.h"
+
 namespace {
+
+using keldan_bench::kFirstPaintProgram;
 
 constexpr wchar_t kPeakMemoryOption[] = L"--peak-memory";
 constexpr char kUsage[] =
-    "usage: keldan_first_paint [--peak-memory]\n"
+    "usage: %s [--peak-memory]\n"
     "Shows a window, closes it at its first paint and exits with 0; with --peak-memory\n"
     "it then prints \"working_set=N peak_working_set=N\" (bytes).\n";
 
@@ -80,14 +88,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int show)
   int bad_length = 0;
   const Arguments arguments = ReadArguments(command_line, &bad, &bad_length);
   if (arguments == Arguments::kHelp) {
-    fputs(kUsage, stdout);
+    printf(kUsage, kFirstPaintProgram);
     return 0;
   }
   if (arguments == Arguments::kBad) {
-    fprintf(stderr, "keldan_first_paint: unknown argument %.*ls; the only option is --peak-memory.\n",
-            bad_length, bad);
+    fprintf(stderr, "%s: unknown argument %.*ls; the only option is --peak-memory.\n",
+            kFirstPaintProgram, bad_length, bad);
     return 2;
   }
+  if (!keldan_bench::LoadLibrariesFirst()) return 1;
 
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = WindowProc;
@@ -112,7 +121,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int show)
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof(counters);
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) {
-      fprintf(stderr, "keldan_first_paint: GetProcessMemoryInfo failed with error %lu\n",
+      fprintf(stderr, "%s: GetProcessMemoryInfo failed with error %lu\n", kFirstPaintProgram,
               GetLastError());
       return 1;
     }

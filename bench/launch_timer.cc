@@ -1,18 +1,27 @@
 // Times one run of a Windows program from inside Wine: starts it, notes when its
-// top-level window of a given class and title first becomes visible, and when
-// the process ends. Used by the start-up benchmark (wine_bench.py).
+// top-level window of a given class and title is created and first becomes
+// visible, and when the process ends. Used by the start-up benchmark
+// (wine_bench.py).
 //
 //   keldan_launch_timer CLASS TITLE PROGRAM [TAIL]
 //
 // Starts PROGRAM with the command line "PROGRAM" TAIL in the current folder and
 // prints one line:
-//   shown_us=N ended_us=N exit=N seen_by=hook|poll|none showing_us=N hook_us=N poll_us=N
+//   shown_us=N ended_us=N exit=N seen_by=hook|poll|none showing_us=N hook_us=N
+//   poll_us=N started_us=N creating_us=N start_counter=N counter_frequency=N
 // Times count microseconds from just before CreateProcessW; -1 means never seen.
-//   showing_us  ShowWindow started to show the window (WM_SHOWWINDOW)
-//   hook_us     the window was shown: visible and placed on the display
-//               (WM_WINDOWPOSCHANGED; under Wine the X window is mapped by then)
-//   poll_us     polling about every millisecond first found the window visible
-//   shown_us    hook_us, else poll_us; seen_by says which
+//   started_us   CreateProcessW returned: under Wine the new process is then
+//                set up and about to load its libraries
+//   creating_us  the window's creation began (WM_NCCREATE)
+//   showing_us   ShowWindow started to show the window (WM_SHOWWINDOW)
+//   hook_us      the window was shown: visible and placed on the display
+//                (WM_WINDOWPOSCHANGED; under Wine the X window is mapped by then)
+//   poll_us      polling about every millisecond first found the window visible
+//   shown_us     hook_us, else poll_us; seen_by says which
+// start_counter is the QueryPerformanceCounter value taken just before
+// CreateProcessW, and counter_frequency its counts per second: the clock is
+// the same in every process of the machine, so marks that the program takes
+// itself can be set against the times above.
 // Wine reports no window events for showing a window, and a window that closes
 // at its first frame may be visible for less than a polling interval, so the
 // window is watched from inside the program: a window procedure hook
@@ -40,6 +49,7 @@ struct Watch {
   LARGE_INTEGER frequency = {};
   long long shown_us = -1;
   const char* seen_by = "none";
+  long long creating_us = -1;  // the window's creation began, seen by the hook
   long long showing_us = -1;  // ShowWindow started, seen by the hook
   long long hook_us = -1;     // the window shown, seen by the hook
   long long poll_us = -1;     // the window visible, seen by polling
@@ -97,12 +107,15 @@ void DrainMessages(Watch* watch) {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     const bool from_hook = message.hwnd == nullptr &&
-                           (message.message == keldan_bench::kShowingMessage ||
+                           (message.message == keldan_bench::kCreatingMessage ||
+                            message.message == keldan_bench::kShowingMessage ||
                             message.message == keldan_bench::kShownMessage);
     if (from_hook) {
       if (static_cast<DWORD>(message.wParam) != watch->process_id) continue;
       const long long when = Microseconds(*watch, static_cast<LONGLONG>(message.lParam));
-      if (message.message == keldan_bench::kShowingMessage) {
+      if (message.message == keldan_bench::kCreatingMessage) {
+        if (watch->creating_us < 0) watch->creating_us = when;
+      } else if (message.message == keldan_bench::kShowingMessage) {
         if (watch->showing_us < 0) watch->showing_us = when;
       } else {
         Notice(watch, when, &watch->hook_us);
@@ -177,6 +190,7 @@ int wmain(int argc, wchar_t** argv) {
                  GetLastError());
     return kLaunchFailedExitCode;
   }
+  const long long started_us = MicrosecondsSinceStart(watch);
   watch.process_id = process.dwProcessId;
 
   long long ended_us = -1;
@@ -200,8 +214,11 @@ int wmain(int argc, wchar_t** argv) {
   if (mapping != nullptr) CloseHandle(mapping);
   timeEndPeriod(1);
   std::printf(
-      "shown_us=%lld ended_us=%lld exit=%lu seen_by=%s showing_us=%lld hook_us=%lld poll_us=%lld\n",
+      "shown_us=%lld ended_us=%lld exit=%lu seen_by=%s showing_us=%lld hook_us=%lld poll_us=%lld "
+      "started_us=%lld creating_us=%lld start_counter=%lld counter_frequency=%lld\n",
       watch.shown_us, ended_us, static_cast<unsigned long>(exit_code), watch.seen_by,
-      watch.showing_us, watch.hook_us, watch.poll_us);
+      watch.showing_us, watch.hook_us, watch.poll_us, started_us, watch.creating_us,
+      static_cast<long long>(watch.start.QuadPart),
+      static_cast<long long>(watch.frequency.QuadPart));
   return 0;
 }

@@ -1,8 +1,8 @@
 // A window procedure hook that the launch timer installs for every thread of the
 // desktop. In each process it runs in, it watches the messages sent to windows
 // and, the first time a top-level window of the class named in the shared block
-// starts to show and when it is shown, posts the times to the launch timer's
-// thread.
+// is being created, starts to show and is shown, posts the times to the launch
+// timer's thread.
 #include <windows.h>
 
 #include <cwchar>
@@ -43,6 +43,7 @@ void Report(UINT message, HWND window, bool* reported) {
                      static_cast<LPARAM>(now.QuadPart));
 }
 
+bool creating_reported = false;
 bool showing_reported = false;
 bool shown_reported = false;
 
@@ -52,7 +53,9 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK KeldanShowHookProc(int code, W
                                                                      LPARAM lparam) {
   if (code == HC_ACTION) {
     const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (call->message == WM_SHOWWINDOW && call->wParam != 0 && !showing_reported) {
+    if (call->message == WM_NCCREATE && !creating_reported) {
+      Report(keldan_bench::kCreatingMessage, call->hwnd, &creating_reported);
+    } else if (call->message == WM_SHOWWINDOW && call->wParam != 0 && !showing_reported) {
       Report(keldan_bench::kShowingMessage, call->hwnd, &showing_reported);
     } else if (call->message == WM_WINDOWPOSCHANGED && !shown_reported &&
                (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW) != 0) {

@@ -13,19 +13,21 @@ constexpr wchar_t kShowHookMappingName[] = L"Local\\KeldanLaunchTimerShowHook";
 constexpr size_t kClassNameCapacity = 256;
 
 struct ShowHookShared {
-  DWORD timer_thread_id;                        // receives kShownMessage
+  DWORD timer_thread_id;                        // receives the messages below
   wchar_t window_class[kClassNameCapacity];     // the top-level window class to report
 };
 
 // Posted to the timer's thread, once each per process, for the first top-level
-// window of the class: kShowingMessage when ShowWindow starts to show it
-// (WM_SHOWWINDOW), kShownMessage when it is visible and placed on the display
+// window of the class: kCreatingMessage when its creation begins (WM_NCCREATE),
+// kShowingMessage when ShowWindow starts to show it (WM_SHOWWINDOW),
+// kShownMessage when it is visible and placed on the display
 // (WM_WINDOWPOSCHANGED with SWP_SHOWWINDOW; under Wine the X window is mapped
 // by then). wParam is the process id of the window's owner, lParam the
 // QueryPerformanceCounter value taken in that process (one clock for all
 // processes of the machine).
 constexpr UINT kShowingMessage = WM_APP + 1;
 constexpr UINT kShownMessage = WM_APP + 2;
+constexpr UINT kCreatingMessage = WM_APP + 3;
 
 }  // namespace keldan_bench
 

@@ -5,10 +5,15 @@ it passes or fails nothing.
 
 Start-up: keldan.exe with a scenario that asks to close at the first frame,
 against keldan_first_paint.exe (a window program of our own that closes at its
-first paint). keldan_launch_timer.exe, inside Wine, takes the time from just
-before CreateProcessW to the window becoming visible and to the process end.
-The two programs take turns, run after run (in swapped order every other
-round), under one Wine prefix and display.
+first paint) and keldan_floor.exe (the same window, which first loads
+keldan.exe's seven libraries: the floor of keldan.exe's start-up).
+keldan_launch_timer.exe, inside Wine, takes the time from just before
+CreateProcessW to the window becoming visible and to the process end. The
+three programs take turns, run after run (in reversed order every other
+round), under one Wine prefix and display. Then a few runs of keldan.exe with
+the test build of the engine give its start-up timeline: the marks that the
+engine takes (startup-marks on its probe channel) beside the launch timer's,
+printed for the middle run of them.
 
 initializeApp: one request creating a new app (a new name every run, so the
 heartbeat store always writes), timed by the scenario application from sending
@@ -22,7 +27,8 @@ Needs DISPLAY and an initialised WINEPREFIX (scripts/bench sets both up), and:
   KELDAN_BUNDLE_DIR  the bundle (keldan.exe, DLLs, data/)
   KELDAN_APPS_DIR    scenario_app.so
   KELDAN_BENCH_DIR   the programs of the wine_bench target
-Each of them defaults to its place under out/.
+  KELDAN_TEST_ENGINE the test build of flutter_windows.dll, for the timeline
+Each of them defaults to its place under out/ (the test engine under build/cross).
 """
 
 import argparse
@@ -39,7 +45,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from bridge_codec import Options, encode  # noqa: E402
-from protocol import INITIALIZE_APP  # noqa: E402
+from keldan_e2e import TEST_ENGINE, probe_line  # noqa: E402
+from protocol import INITIALIZE_APP, PROBE_CHANNEL  # noqa: E402
 
 BUNDLE_DIR = os.path.abspath(os.environ.get("KELDAN_BUNDLE_DIR") or os.path.join(ROOT, "out", "bundle"))
 APPS_DIR = os.path.abspath(os.environ.get("KELDAN_APPS_DIR") or os.path.join(ROOT, "out", "apps"))
@@ -51,6 +58,7 @@ RUN_TIMEOUT_S = 120
 SETTLE_MS = 500
 CHECK_RUNS = 3
 CHECK_AFTER_MS = 200
+TIMELINE_RUNS = 5
 
 
 def wine_path(linux_path):
@@ -67,37 +75,50 @@ def wine_env():
 
 def launch(window, program, tail, cwd):
     """One timed run; gives the launch timer's figures as a dict (see
-    bench/launch_timer.cc): shown_us, ended_us, exit, seen_by, showing_us, ..."""
+    bench/launch_timer.cc): shown_us, ended_us, exit, seen_by, showing_us, ...,
+    start_counter, counter_frequency."""
     command = ["wine", os.path.join(BENCH_DIR, "keldan_launch_timer.exe"), window[0], window[1],
                wine_path(program), tail]
-    # Output goes to a file: Wine's lasting helper processes would hold a pipe open.
-    with tempfile.TemporaryFile() as out:
-        subprocess.run(command, cwd=cwd, env=wine_env(), stdin=subprocess.DEVNULL, stdout=out,
-                       stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT_S, check=False)
+    # Output goes to files: Wine's lasting helper processes would hold a pipe open.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        finished = subprocess.run(command, cwd=cwd, env=wine_env(), stdin=subprocess.DEVNULL,
+                                  stdout=out, stderr=err, timeout=RUN_TIMEOUT_S, check=False)
         out.seek(0)
         text = out.read().decode("utf-8", errors="replace")
+        err.seek(0)
+        errors = err.read().decode("utf-8", errors="replace")
     for line in text.splitlines():
         if line.startswith("shown_us="):
             fields = dict(part.split("=", 1) for part in line.split())
             return {key: value if key == "seen_by" else int(value)
                     for key, value in fields.items()}
-    raise RuntimeError("the launch timer printed no figures: %r" % text)
+    raise RuntimeError("the launch timer printed no figures for %s (wine exited with %d): %r, "
+                       "on standard error: %r" % (os.path.basename(program), finished.returncode,
+                                                  text, errors[-2000:]))
 
 
 class RunFolder:
     """A copy of the bundle whose data/app.so is the scenario application."""
 
-    def __init__(self, executable=None):
+    def __init__(self, executable=None, engine=None):
         self.path = tempfile.mkdtemp(prefix="keldan-bench-")
         shutil.copytree(BUNDLE_DIR, self.path, dirs_exist_ok=True)
         shutil.copyfile(os.path.join(APPS_DIR, "scenario_app.so"),
                         os.path.join(self.path, "data", "app.so"))
         if executable is not None:
             shutil.copyfile(executable, self.program)
+        if engine is not None:
+            shutil.copyfile(engine, os.path.join(self.path, "flutter_windows.dll"))
 
     @property
     def program(self):
         return os.path.join(self.path, "keldan.exe")
+
+    def add_program(self, program):
+        """A copy of program in the folder, beside the bundle's libraries."""
+        copy = os.path.join(self.path, os.path.basename(program))
+        shutil.copyfile(program, copy)
+        return copy
 
     def write_scenario(self, lines):
         with open(os.path.join(self.path, "scenario.txt"), "w", encoding="utf-8") as f:
@@ -107,6 +128,17 @@ class RunFolder:
             os.remove(replies)
         return "--scenario=%s --replies=%s" % (wine_path(os.path.join(self.path, "scenario.txt")),
                                                wine_path(replies))
+
+    def replies(self, channel):
+        """The replies on channel in the replies file, as bytes (None for
+        an empty reply or a timeout)."""
+        result = []
+        with open(os.path.join(self.path, "replies.txt"), encoding="utf-8") as f:
+            for line in f.read().splitlines():
+                head, _, value = line.rpartition(" ")
+                if head == channel:
+                    result.append(None if value in ("EMPTY", "TIMEOUT") else bytes.fromhex(value))
+        return result
 
     def times(self):
         """The TIME lines of the replies file: (channel, microseconds)."""
@@ -134,14 +166,22 @@ def summary(values_us):
     return "%8.1f [%7.1f - %7.1f]" % (statistics.median(ms), min(ms), max(ms))
 
 
+KELDAN = "keldan.exe"
+BARE_WINDOW = "first-paint window"
+FLOOR = "floor"
+
+
 def startup(runs):
     print("start-up runs: %d each and one uncounted ..." % runs, flush=True)
     folder = RunFolder()
-    first_paint = os.path.join(BENCH_DIR, "keldan_first_paint.exe")
     try:
         tail = folder.write_scenario(["# closes at the first frame"])
-        contenders = [("keldan.exe", KELDAN_WINDOW, folder.program, tail),
-                      ("first-paint window", FIRST_PAINT_WINDOW, first_paint, "")]
+        # The floor loads the libraries of the bundle, so it runs from the copy.
+        floor = folder.add_program(os.path.join(BENCH_DIR, "keldan_floor.exe"))
+        contenders = [(KELDAN, KELDAN_WINDOW, folder.program, tail),
+                      (BARE_WINDOW, FIRST_PAINT_WINDOW,
+                       os.path.join(BENCH_DIR, "keldan_first_paint.exe"), ""),
+                      (FLOOR, FIRST_PAINT_WINDOW, floor, "")]
         results = {name: [] for name, _, _, _ in contenders}
         # One run each first, not counted: the first start after the prefix's
         # wineserver came up reads every DLL from disk.
@@ -155,6 +195,7 @@ def startup(runs):
 
     print("Start-up under Wine: %d runs each, taking turns; ms from CreateProcessW, "
           "median [min - max]" % runs)
+    print("  (floor: the first-paint window after it loaded keldan.exe's seven libraries)")
     columns = [("ShowWindow called", "showing_us"), ("window shown", "shown_us"),
                ("process end", "ended_us")]
     print("  %-20s %s notes" % ("program", "".join("%-29s" % c for c, _ in columns)))
@@ -162,22 +203,97 @@ def startup(runs):
     for name, _, _, _ in contenders:
         rows = results[name]
         cells = []
-        for _, key in columns:
+        for key in ["showing_us", "shown_us", "ended_us", "started_us", "creating_us"]:
             values = [r[key] for r in rows if r[key] >= 0]
-            cells.append(summary(values) if values else "-")
             medians[name, key] = statistics.median(values) if values else None
+            if key in dict(columns).values():
+                cells.append(summary(values) if values else "-")
         missed = sum(1 for r in rows if r["shown_us"] < 0)
         exits = sorted({r["exit"] for r in rows})
         seen = sorted({r["seen_by"] for r in rows})
         notes = "exit %s; shown seen by %s%s" % (",".join(map(str, exits)), "/".join(seen),
                                                 "; not seen %d times" % missed if missed else "")
         print("  %-20s %s %s" % (name, "".join("%-29s" % c for c in cells), notes))
-    ratios = []
-    for column, key in columns[1:]:
-        keldan, yardstick = medians["keldan.exe", key], medians["first-paint window", key]
-        ratios.append("%s %s" % (column, "%.2f" % (keldan / yardstick)
-                                 if keldan and yardstick else "-"))
-    print("  ratio of medians keldan.exe / first-paint window: " + ", ".join(ratios))
+    print("  medians of the earlier marks: " + "; ".join(
+        "%s: process started %s, window creation begun %s" % (
+            name, milliseconds(medians[name, "started_us"]),
+            milliseconds(medians[name, "creating_us"])) for name, _, _, _ in contenders))
+    for yardstick, label in [(BARE_WINDOW, BARE_WINDOW),
+                             (FLOOR, "floor (libraries loaded)")]:
+        ratios = []
+        for column, key in columns[1:]:
+            keldan, other = medians[KELDAN, key], medians[yardstick, key]
+            ratios.append("%s %s" % (column, "%.2f" % (keldan / other)
+                                     if keldan and other else "-"))
+        print("  ratio of medians keldan.exe / %s: %s" % (label, ", ".join(ratios)))
+    print("  goal: keldan.exe's window shown at most 1.03x the floor's")
+
+
+def milliseconds(value_us):
+    return "-" if value_us is None else "%.1f ms" % (value_us / 1000.0)
+
+
+# The timeline's marks in start-up order: (label, where the figure comes from).
+# The launch timer's are microseconds since CreateProcessW; the engine's
+# (startup-marks on the probe channel) are counter values.
+TIMELINE = [
+    ("process started (CreateProcessW returned)", "timer", "started_us"),
+    ("libraries mapped (the engine library started)", "engine", "libraries-mapped"),
+    ("window creation begun (WM_NCCREATE)", "timer", "creating_us"),
+    ("engine created", "engine", "engine-created"),
+    ("application library loaded", "engine", "application-loaded"),
+    ("view created", "engine", "view-created"),
+    ("application library started (its thread)", "engine", "application-started"),
+    ("first frame (presented by the engine)", "engine", "first-frame"),
+    ("ShowWindow called (WM_SHOWWINDOW)", "timer", "showing_us"),
+    ("window shown (WM_WINDOWPOSCHANGED)", "timer", "hook_us"),
+    ("process end", "timer", "ended_us"),
+]
+
+
+def timeline(runs):
+    """keldan.exe's start-up marks in one run: the middle one, by window
+    shown, of `runs` runs with the test build of the engine."""
+    if not os.path.isfile(TEST_ENGINE):
+        print("Start-up timeline: no test build of the engine at %s (build the Windows "
+              "build's flutter_windows_testing target)" % TEST_ENGINE)
+        return
+    print("start-up timeline runs: %d ..." % runs, flush=True)
+    folder = RunFolder(engine=TEST_ENGINE)
+    measured = []
+    try:
+        tail = folder.write_scenario([probe_line("startup-marks")])
+        launch(KELDAN_WINDOW, folder.program, tail, folder.path)  # not counted
+        for _ in range(runs):
+            tail = folder.write_scenario([probe_line("startup-marks")])
+            run = launch(KELDAN_WINDOW, folder.program, tail, folder.path)
+            answers = folder.replies(PROBE_CHANNEL)
+            if run["exit"] != 0 or run["hook_us"] < 0 or len(answers) != 1 or answers[0] is None:
+                continue
+            marks = dict(part.split("=", 1) for part in answers[0].decode().split())
+            measured.append((run, {name: int(value) for name, value in marks.items()}))
+    finally:
+        folder.remove()
+    if not measured:
+        print("Start-up timeline: no run gave its marks")
+        return
+    measured.sort(key=lambda entry: entry[0]["hook_us"])
+    run, marks = measured[len(measured) // 2]
+    print("Start-up timeline of keldan.exe: the middle run by window shown of %d (test build "
+          "of the engine); ms from CreateProcessW, and since the mark before" % len(measured))
+    previous = 0.0
+    for label, source, key in TIMELINE:
+        if source == "timer":
+            value_us = run[key] if run[key] >= 0 else None
+        else:
+            counter = marks.get(key, -1)
+            value_us = (None if counter < 0 else
+                        (counter - run["start_counter"]) * 1e6 / run["counter_frequency"])
+        if value_us is None:
+            print("  %-48s %8s" % (label, "-"))
+            continue
+        print("  %-48s %8.1f %+8.1f" % (label, value_us / 1000.0, value_us / 1000.0 - previous))
+        previous = value_us / 1000.0
 
 
 def store_file(app_name):
@@ -275,6 +391,7 @@ def main():
     print("load average at the start: %.2f %.2f %.2f" % os.getloadavg())
     if arguments.only in (None, "startup"):
         startup(arguments.runs)
+        timeline(TIMELINE_RUNS)
     if arguments.only in (None, "initialize"):
         initialize(arguments.runs, delay_ms)
     print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())

@@ -57,6 +57,7 @@ std::shared_ptr<Engine> Engine::Create(const FlutterDesktopEngineProperties& pro
     ReportError("cannot create the platform thread's window");
     return nullptr;  // the last owner lets go: the engine tears down
   }
+  engine->StepDone(StartupStep::kEngineCreated);
   return engine;
 }
 
@@ -84,6 +85,7 @@ bool Engine::LoadApplication() {
     app_library_.reset();
     return false;
   }
+  StepDone(StartupStep::kApplicationLoaded);
   return true;
 }
 
@@ -99,6 +101,7 @@ bool Engine::StartApplication() {
   // The application's first events wait for the message loop, which runs
   // only after this returns.
   router_.Connect(connection_.get());
+  StepDone(StartupStep::kApplicationStarted);
   return true;
 }
 
@@ -108,6 +111,7 @@ bool Engine::CreateView(int width, int height) {
     ReportError("cannot create the view window (error " + std::to_string(GetLastError()) + ")");
     return false;
   }
+  StepDone(StartupStep::kViewCreated);
   return true;
 }
 
@@ -179,6 +183,10 @@ void Engine::CloseWindow() {
   if (instruments_ != nullptr) instruments_->CloseRequested();
   HWND top_level = view_ != nullptr ? view_->TopLevel() : nullptr;
   if (top_level != nullptr) PostMessageW(top_level, WM_CLOSE, 0, 0);
+}
+
+void Engine::StepDone(StartupStep step) {
+  if (instruments_ != nullptr) instruments_->StartupStepDone(step);
 }
 
 void Engine::Present() {

@@ -109,6 +109,8 @@ class Engine final : private MessageRouter::Client {
   void Redraw() override;
 
   void Present();
+  // Tells the instruments, if any, that a start-up step is done.
+  void StepDone(StartupStep step);
 
   // What the engine was created from; the paths full, in the executable's
   // folder when they were given relative.

@@ -16,10 +16,21 @@ namespace embedding {
 
 class Engine;
 
+// The steps of the engine's start-up, each reported once when it is done, so
+// that the test build can mark them in time.
+enum class StartupStep {
+  kEngineCreated,       // Engine::Create is about to return the engine
+  kApplicationLoaded,   // the application library is loaded and its entry found
+  kViewCreated,         // the view's window exists
+  kApplicationStarted,  // the application's thread is started
+};
+
 class EngineInstruments {
  public:
   virtual ~EngineInstruments() = default;
 
+  // A start-up step is done; each comes once per engine, in the order above.
+  virtual void StartupStepDone(StartupStep step) = 0;
   // A plugin registrar was asked for under `name` (every lookup, repeats too).
   virtual void RegistrarLookedUp(const std::string& name) = 0;
   virtual void FontsReloaded() = 0;

@@ -7,11 +7,10 @@ namespace embedding {
 namespace {
 
 constexpr wchar_t kViewClass[] = L"KELDAN_FLUTTER_VIEW";
-constexpr wchar_t kHolderClass[] = L"KELDAN_FLUTTER_VIEW_HOLDER";
 constexpr int kMargin = 8;
 
-// Registers both window classes once per process; later calls find them.
-bool RegisterClasses(WNDPROC view_proc) {
+// Registers the view's window class once per process; later calls find it.
+bool RegisterViewClass(WNDPROC view_proc) {
   static const bool registered = [view_proc] {
     WNDCLASSEXW view{};
     view.cbSize = sizeof(view);
@@ -20,13 +19,7 @@ bool RegisterClasses(WNDPROC view_proc) {
     view.hInstance = ModuleHandle();
     view.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     view.lpszClassName = kViewClass;
-    WNDCLASSEXW holder = view;
-    holder.style = 0;
-    holder.lpfnWndProc = DefWindowProcW;
-    holder.lpszClassName = kHolderClass;
-    bool ok = RegisterClassExW(&view) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    ok = (RegisterClassExW(&holder) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) && ok;
-    return ok;
+    return RegisterClassExW(&view) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   }();
   return registered;
 }
@@ -34,15 +27,15 @@ bool RegisterClasses(WNDPROC view_proc) {
 }  // namespace
 
 std::unique_ptr<View> View::Create(int width, int height) {
-  if (!RegisterClasses(&View::WindowProc)) return nullptr;
+  if (!RegisterViewClass(&View::WindowProc)) return nullptr;
   std::unique_ptr<View> view(new View());
-  view->holder_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, kHolderClass, L"", WS_POPUP, 0, 0,
-                                      width, height, nullptr, nullptr, ModuleHandle(), nullptr));
-  if (!view->holder_.valid()) return nullptr;
+  // A child of the message-only windows' parent until the host moves it into
+  // its window: a child window from the start, without a top-level window of
+  // its own on the display.
   view->hwnd_.reset(CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                                     0, 0, width < 0 ? 0 : width, height < 0 ? 0 : height,
-                                    view->holder_.get(), nullptr, ModuleHandle(), nullptr));
-  if (!view->hwnd_.valid()) return nullptr;  // the destructor removes the holder
+                                    HWND_MESSAGE, nullptr, ModuleHandle(), nullptr));
+  if (!view->hwnd_.valid()) return nullptr;
   SetWindowLongPtrW(view->hwnd_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view.get()));
   return view;
 }
@@ -55,8 +48,12 @@ View::~View() {
 
 HWND View::TopLevel() const {
   if (!hwnd_.valid()) return nullptr;
+  // Until the view is attached its root is no window of the desktop.
   HWND root = GetAncestor(hwnd_.get(), GA_ROOT);
-  return root == holder_.get() ? nullptr : root;
+  if (root == nullptr || root == hwnd_.get() || GetAncestor(root, GA_PARENT) != GetDesktopWindow()) {
+    return nullptr;
+  }
+  return root;
 }
 
 void View::Present(const std::string& utf8_text) {

@@ -1,6 +1,6 @@
 // The engine's view: a child window that shows the application's latest frame.
-// It is created inside a hidden holder window of its own, so that it is a
-// child window from the start; the host moves it into its window with
+// It is created as a child of the message-only windows' parent, so that it is
+// a child window from the start; the host moves it into its window with
 // SetParent. Platform thread only.
 #ifndef FLUTTER_WINDOWS_SRC_VIEW_H_
 #define FLUTTER_WINDOWS_SRC_VIEW_H_
@@ -37,9 +37,7 @@ class View {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
 
-  // The view's window goes before its holder; the view's own is let go when
-  // a parent destroyed it.
-  keldan::ScopedWindow holder_;
+  // Let go when a parent destroyed it.
   keldan::ScopedWindow hwnd_;
   std::wstring text_;
 };

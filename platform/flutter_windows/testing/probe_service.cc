@@ -22,12 +22,54 @@
 namespace embedding {
 namespace {
 
+int64_t CounterNow() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+// When this library was started. The loader starts a program's libraries
+// once it has mapped every library that the program imports, and starts this
+// one before the libraries that import it (the plugin libraries) and before
+// the program's own code.
+const int64_t g_library_started = CounterNow();
+
+// The start-up marks, in the order they are reached, as the probe names them.
+enum StartupMark {
+  kLibrariesMapped,
+  kEngineCreated,
+  kApplicationLoaded,
+  kViewCreated,
+  kApplicationStarted,
+  kFirstFrame,
+  kStartupMarkCount
+};
+constexpr const char* kStartupMarkNames[kStartupMarkCount] = {
+    "libraries-mapped", "engine-created",      "application-loaded",
+    "view-created",     "application-started", "first-frame"};
+
+StartupMark MarkOfStep(StartupStep step) {
+  switch (step) {
+    case StartupStep::kEngineCreated:
+      return kEngineCreated;
+    case StartupStep::kApplicationLoaded:
+      return kApplicationLoaded;
+    case StartupStep::kViewCreated:
+      return kViewCreated;
+    case StartupStep::kApplicationStarted:
+      return kApplicationStarted;
+  }
+  return kEngineCreated;
+}
+
 // What the engine told the service so far, and the answers it was told to give.
 struct ProbeRecord {
   std::vector<std::string> lookups;  // registrar names, in order
   int font_reloads = 0;
   int frames = 0;
   std::map<UINT, LRESULT> answers;  // top-level message -> result
+  // QueryPerformanceCounter at each start-up mark; -1 until it is reached.
+  int64_t marks[kStartupMarkCount] = {g_library_started, -1, -1, -1, -1, -1};
 };
 
 // One command's call.
@@ -67,6 +109,17 @@ std::string Registrations(ProbeCall& call) {
 std::string FontReloads(ProbeCall& call) { return std::to_string(call.record.font_reloads); }
 
 std::string Frames(ProbeCall& call) { return std::to_string(call.record.frames); }
+
+std::string StartupMarks(ProbeCall& call) {
+  std::string text;
+  for (int mark = 0; mark < kStartupMarkCount; ++mark) {
+    if (!text.empty()) text += ' ';
+    text += kStartupMarkNames[mark];
+    text += '=';
+    text += std::to_string(call.record.marks[mark]);
+  }
+  return text;
+}
 
 std::string Console(ProbeCall&) {
   DWORD processes[16] = {};
@@ -159,6 +212,12 @@ constexpr ProbeCommand kProbeCommands[] = {
     {"font-reloads", false, &FontReloads},
     // How many frames were presented (re-presents included).
     {"frames", false, &Frames},
+    // "libraries-mapped=N engine-created=N application-loaded=N
+    // view-created=N application-started=N first-frame=N": when the engine's start-up reached
+    // each mark, as QueryPerformanceCounter values (one clock for every process
+    // of the machine), -1 for a mark not reached. Libraries mapped is when this
+    // library was started; first frame is when the first frame was presented.
+    {"startup-marks", false, &StartupMarks},
     // "processes=N stdout=S stderr=S": how many processes share the process's
     // console (0 without one), and for each C standard stream "console" when it
     // writes to a console, else "other".
@@ -195,9 +254,14 @@ class ProbeService : public EngineInstruments {
  public:
   explicit ProbeService(Engine& engine) : engine_(engine) {}
 
+  void StartupStepDone(StartupStep step) override {
+    record_.marks[MarkOfStep(step)] = CounterNow();
+  }
   void RegistrarLookedUp(const std::string& name) override { record_.lookups.push_back(name); }
   void FontsReloaded() override { ++record_.font_reloads; }
-  void FramePresented() override { ++record_.frames; }
+  void FramePresented() override {
+    if (record_.frames++ == 0) record_.marks[kFirstFrame] = CounterNow();
+  }
   void CloseRequested() override {
     // The application wants the window gone: an answer that holds WM_CLOSE
     // back would keep it open for ever.

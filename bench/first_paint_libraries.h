@@ -1,0 +1,21 @@
+// What the first-paint window does before it opens its window. Two programs
+// are built from first_paint_window.cc, each with one of the two files that
+// define what is here: keldan_first_paint.exe, the bare window, loads nothing
+// more (bare_window_libraries.cc); keldan_floor.exe first loads the seven
+// libraries that keldan.exe loads (floor_libraries.cc), which makes it the
+// floor of keldan.exe's start-up: a window that costs nothing beyond them.
+#ifndef KELDAN_BENCH_FIRST_PAINT_LIBRARIES_H_
+#define KELDAN_BENCH_FIRST_PAINT_LIBRARIES_H_
+
+namespace keldan_bench {
+
+// The program's name, for its usage line and its messages.
+extern const char kFirstPaintProgram[];
+
+// Loads what the program loads before its window. True when everything is
+// loaded; false after a line on standard error that names what is missing.
+bool LoadLibrariesFirst();
+
+}  // namespace keldan_bench
+
+#endif  // KELDAN_BENCH_FIRST_PAINT_LIBRARIES_H_
