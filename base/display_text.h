@@ -38,9 +38,7 @@ DisplayPiece NextDisplayPiece(std::string_view text, DisplayStyle style);
 std::string DisplayText(std::string_view text, DisplayStyle style);
 
 // DisplayText(text, DisplayStyle::kQuoted): "name", "a\x0Ab", "\"x\"".
-inline std::string Quote(std::string_view text) {
-  return DisplayText(text, DisplayStyle::kQuoted);
-}
+inline std::string Quote(std::string_view text) { return DisplayText(text, DisplayStyle::kQuoted); }
 
 }  // namespace keldan
 

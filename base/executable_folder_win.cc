@@ -9,8 +9,7 @@ namespace keldan {
 StatusOr<std::wstring> ExecutableFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD written =
-        GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD written = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (written == 0) {
       return Failure("GetModuleFileNameW failed with code " + std::to_string(GetLastError()));
     }

@@ -34,7 +34,11 @@ TEST(Hex, DecodesPairsBetweenBlanksAndRejectsEverythingElse) {
       {"sign", "-1", false, {}},
       {"prefix 0x", "0x0C", false, {}},
       {"newline", "0C\n01", false, {}},
-      {"byte above 0x7F", "\xB0" "0", false, {}},
+      {"byte above 0x7F",
+       "\xB0"
+       "0",
+       false,
+       {}},
       {"NUL", std::string_view("0\0", 2), false, {}},
   };
   for (const auto& c : kCases) {
@@ -53,9 +57,9 @@ TEST(Hex, DigitValues) {
   const struct {
     char32_t c;
     int value;
-  } kCases[] = {{U'0', 0}, {U'9', 9}, {U'a', 10}, {U'f', 15}, {U'A', 10}, {U'F', 15},
-                {U'/', -1}, {U':', -1}, {U'`', -1}, {U'g', -1}, {U'@', -1}, {U'G', -1},
-                {0xFF10, -1}, {0x10030, -1}};
+  } kCases[] = {{U'0', 0},  {U'9', 9},  {U'a', 10},   {U'f', 15},   {U'A', 10},
+                {U'F', 15}, {U'/', -1}, {U':', -1},   {U'`', -1},   {U'g', -1},
+                {U'@', -1}, {U'G', -1}, {0xFF10, -1}, {0x10030, -1}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<uint32_t>(c.c));
     EXPECT_EQ(HexDigitValue(c.c), c.value);

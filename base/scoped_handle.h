@@ -57,10 +57,8 @@ class ScopedHandle : public ScopedResource<KernelHandleTraits> {
     size_t done = 0;
     while (done < size) {
       DWORD got = 0;
-      const DWORD chunk = static_cast<DWORD>(
-          size - done > kMaxChunk ? kMaxChunk : size - done);
-      if (!ReadFile(get(), static_cast<char*>(buffer) + done, chunk, &got, nullptr) ||
-          got == 0) {
+      const DWORD chunk = static_cast<DWORD>(size - done > kMaxChunk ? kMaxChunk : size - done);
+      if (!ReadFile(get(), static_cast<char*>(buffer) + done, chunk, &got, nullptr) || got == 0) {
         break;
       }
       done += got;
@@ -75,8 +73,7 @@ class ScopedHandle : public ScopedResource<KernelHandleTraits> {
     size_t done = 0;
     while (done < size) {
       DWORD written = 0;
-      const DWORD chunk = static_cast<DWORD>(
-          size - done > kMaxChunk ? kMaxChunk : size - done);
+      const DWORD chunk = static_cast<DWORD>(size - done > kMaxChunk ? kMaxChunk : size - done);
       if (!WriteFile(get(), static_cast<const char*>(data) + done, chunk, &written, nullptr)) {
         return GetLastError();
       }

@@ -14,8 +14,8 @@ TEST(ToUtf16Strict, AcceptsOnlyWellFormedUtf8) {
   } kCases[] = {
       {"empty", "", u"", ""},
       {"ascii", "google-services.json", u"google-services.json", ""},
-      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u00E9\u20AC\U0001F600",
-       ""},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       u"\u00E9\u20AC\U0001F600", ""},
       {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF", ""},
       {"noncharacter U+FFFF", "\xEF\xBF\xBF", u"\uFFFF", ""},
       {"NUL inside", std::string("a\0b", 3), std::u16string(u"a\0b", 3), ""},
@@ -30,7 +30,8 @@ TEST(ToUtf16Strict, AcceptsOnlyWellFormedUtf8) {
       {"lead F5", "\xF5\x80\x80\x80", u"", "invalid UTF-8 sequence at byte 0"},
       {"cut short", "x\xE2\x82", u"", "invalid UTF-8 sequence at byte 1"},
       {"continuation replaced by ASCII", "\xE2\x41\x82", u"", "invalid UTF-8 sequence at byte 0"},
-      {"lead where a continuation belongs", "\xC3\xC3\xA9", u"", "invalid UTF-8 sequence at byte 0"},
+      {"lead where a continuation belongs", "\xC3\xC3\xA9", u"",
+       "invalid UTF-8 sequence at byte 0"},
       {"byte FF", "bad\xFF", u"", "invalid UTF-8 sequence at byte 3"},
   };
   for (const auto& c : kCases) {
@@ -140,8 +141,16 @@ TEST(LenientConversion, ConvertsBothWaysAndReplacesInvalidInput) {
     EXPECT_EQ(utf8.status().message(), "");
     EXPECT_EQ(ToWideLenient(c.utf8).value_or(L"-"), c.utf16);
   }
-  EXPECT_EQ(ToUtf8Lenient(std::wstring_view(L"a\xD800" L"b")).value_or("-"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(ToWideLenient("a\xFF" "b").value_or(L"-"), L"a\uFFFD" L"b");
+  EXPECT_EQ(ToUtf8Lenient(std::wstring_view(L"a\xD800"
+                                            L"b"))
+                .value_or("-"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(ToWideLenient("a\xFF"
+                          "b")
+                .value_or(L"-"),
+            L"a\uFFFD"
+            L"b");
 }
 #endif
 

@@ -22,8 +22,7 @@ StatusOr<std::string> ReadWholeFile(std::string_view utf8_path, size_t max_size)
   if (!file) return Failure("cannot be opened");
   // A folder opens too, but has no size of its own to read.
   struct stat status;
-  if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size < 0) {
+  if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
     return Failure("is not a file whose size can be told");
   }
   if (static_cast<unsigned long long>(status.st_size) > max_size) {

@@ -343,8 +343,8 @@ void BM_InitializeCoreReply1000_RecordsToBytes(benchmark::State& state) {
   auto reply = [&] {
     EncodableValue envelope = WrapResult(EncodableValue(std::move(outcome).value()));
     auto bytes = BridgeCodec().EncodeMessage(envelope);
-    outcome = ErrorOr<EncodableList>(std::move(std::get<EncodableList>(
-        std::get<EncodableList>(envelope)[0])));
+    outcome = ErrorOr<EncodableList>(
+        std::move(std::get<EncodableList>(std::get<EncodableList>(envelope)[0])));
     return bytes;
   };
   std::vector<uint8_t> first = *reply();

@@ -10,8 +10,8 @@ namespace {
 using namespace firebase::heartbeat;
 
 void BM_DailyUpdateOfThirtyDays(benchmark::State& state) {
-  const std::vector<uint8_t> file = EncodeHeartbeatRecord(test::Record(
-      "2024-03-06", {{test::kProgramAgent, test::DaysUpTo("2024-03-06", 30)}}));
+  const std::vector<uint8_t> file = EncodeHeartbeatRecord(
+      test::Record("2024-03-06", {{test::kProgramAgent, test::DaysUpTo("2024-03-06", 30)}}));
   for (auto _ : state) {
     HeartbeatRecord record = DecodeHeartbeatRecord(file.data(), file.size());
     AddHeartbeat(test::kProgramAgent, test::kToday, &record);

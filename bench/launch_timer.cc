@@ -50,9 +50,9 @@ struct Watch {
   long long shown_us = -1;
   const char* seen_by = "none";
   long long creating_us = -1;  // the window's creation began, seen by the hook
-  long long showing_us = -1;  // ShowWindow started, seen by the hook
-  long long hook_us = -1;     // the window shown, seen by the hook
-  long long poll_us = -1;     // the window visible, seen by polling
+  long long showing_us = -1;   // ShowWindow started, seen by the hook
+  long long hook_us = -1;      // the window shown, seen by the hook
+  long long poll_us = -1;      // the window visible, seen by polling
 };
 
 // The hook's time, once there, is the shown time; polling's only stands in.
@@ -106,10 +106,10 @@ void Poll(Watch* watch) {
 void DrainMessages(Watch* watch) {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    const bool from_hook = message.hwnd == nullptr &&
-                           (message.message == keldan_bench::kCreatingMessage ||
-                            message.message == keldan_bench::kShowingMessage ||
-                            message.message == keldan_bench::kShownMessage);
+    const bool from_hook =
+        message.hwnd == nullptr && (message.message == keldan_bench::kCreatingMessage ||
+                                    message.message == keldan_bench::kShowingMessage ||
+                                    message.message == keldan_bench::kShownMessage);
     if (from_hook) {
       if (static_cast<DWORD>(message.wParam) != watch->process_id) continue;
       const long long when = Microseconds(*watch, static_cast<LONGLONG>(message.lParam));
@@ -130,9 +130,9 @@ void DrainMessages(Watch* watch) {
 // the desktop. Gives the hook handle, or null when the hook cannot be used;
 // polling alone is then left.
 HHOOK InstallShowHook(const wchar_t* window_class, HANDLE* mapping) {
-  *mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                sizeof(keldan_bench::ShowHookShared),
-                                keldan_bench::kShowHookMappingName);
+  *mapping =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                         sizeof(keldan_bench::ShowHookShared), keldan_bench::kShowHookMappingName);
   if (*mapping == nullptr) return nullptr;
   auto* shared = static_cast<keldan_bench::ShowHookShared*>(
       MapViewOfFile(*mapping, FILE_MAP_WRITE, 0, 0, sizeof(keldan_bench::ShowHookShared)));

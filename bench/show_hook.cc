@@ -49,8 +49,8 @@ bool shown_reported = false;
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK KeldanShowHookProc(int code, WPARAM wparam,
-                                                                     LPARAM lparam) {
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    KeldanShowHookProc(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HC_ACTION) {
     const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
     if (call->message == WM_NCCREATE && !creating_reported) {

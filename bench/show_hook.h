@@ -13,8 +13,8 @@ constexpr wchar_t kShowHookMappingName[] = L"Local\\KeldanLaunchTimerShowHook";
 constexpr size_t kClassNameCapacity = 256;
 
 struct ShowHookShared {
-  DWORD timer_thread_id;                        // receives the messages below
-  wchar_t window_class[kClassNameCapacity];     // the top-level window class to report
+  DWORD timer_thread_id;                     // receives the messages below
+  wchar_t window_class[kClassNameCapacity];  // the top-level window class to report
 };
 
 // Posted to the timer's thread, once each per process, for the first top-level

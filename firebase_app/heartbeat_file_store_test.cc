@@ -4,6 +4,7 @@
 // failures that are logged.
 // Every test removes what it creates.
 #include <windows.h>
+
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -210,10 +211,9 @@ TEST_F(StoreFileTest, PlainFileInPlaceOfTheFolderStoresNothing) {
   HeartbeatController controller(".plain", logger_, today);
   controller.RecordHeartbeat();
   controller.WaitUntilIdle();
-  EXPECT_THAT(log.texts(),
-              ElementsAre("Could not create directory " + Utf8(StoreFolder()) +
-                              ": non-directory already exists",
-                          "Unable to open ''.", "Unable to open '' for reading."));
+  EXPECT_THAT(log.texts(), ElementsAre("Could not create directory " + Utf8(StoreFolder()) +
+                                           ": non-directory already exists",
+                                       "Unable to open ''.", "Unable to open '' for reading."));
   EXPECT_EQ(ReadBytes(StoreFolder()), Bytes{'x'});
 }
 
@@ -232,8 +232,8 @@ TEST_F(StoreFileTest, SanitisedNamesShareOneFile) {
   second.RecordHeartbeat();
   second.WaitUntilIdle();
   EXPECT_EQ(ReadBytes(slashed),
-            EncodeHeartbeatRecord(test::Record(
-                test::kToday, {{test::kProgramAgent, {"2024-03-06", test::kToday}}})));
+            EncodeHeartbeatRecord(
+                test::Record(test::kToday, {{test::kProgramAgent, {"2024-03-06", test::kToday}}})));
   EXPECT_FALSE(Exists(StoreFolder() + L"/.shared"));
   EXPECT_FALSE(Exists(StoreFolder() + L"/heartbeats-shared"));
 }
@@ -279,8 +279,8 @@ TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
     if (test_case.saved) {
       EXPECT_THAT(log.texts(), ElementsAre());
     } else {
-      EXPECT_THAT(log.texts(), ElementsAre("Unable to open '" + store.path_utf8() +
-                                           "' for writing."));
+      EXPECT_THAT(log.texts(),
+                  ElementsAre("Unable to open '" + store.path_utf8() + "' for writing."));
     }
     EXPECT_THAT(StoreFilesStartingWith(L"heartbeats-held"), ElementsAre(L"heartbeats-held"));
     EXPECT_THAT(StoreFilesStartingWith(TemporaryPrefixOf(store)), ElementsAre());

@@ -36,13 +36,12 @@ const Bytes kKnownRecord = {
     0x18, 0x00, 0x00, 0x00,  // 48: element 0 -> 48 + 24 = 72
     0x04, 0x00, 0x00, 0x00,  // 52: element 1 -> 52 + 4 = 56
     0x0A, 0x00, 0x00, 0x00,  // 56: "2024-03-07", terminator, padding
-    '2', '0', '2', '4', '-', '0', '3', '-', '0', '7', 0x00, 0x00,
+    '2',  '0',  '2',  '4',  '-',  '0',  '3',  '-',  '0', '7', 0x00, 0x00,
     0x0A, 0x00, 0x00, 0x00,  // 72: "2024-03-06", terminator, padding
-    '2', '0', '2', '4', '-', '0', '3', '-', '0', '6', 0x00, 0x00,
-    0x03, 0x00, 0x00, 0x00,  // 88: "x/1", terminator
-    'x', '/', '1', 0x00,
-    0x0A, 0x00, 0x00, 0x00,  // 96: "2024-03-07", terminator, padding
-    '2', '0', '2', '4', '-', '0', '3', '-', '0', '7', 0x00, 0x00,
+    '2',  '0',  '2',  '4',  '-',  '0',  '3',  '-',  '0', '6', 0x00, 0x00,
+    0x03, 0x00, 0x00, 0x00,                          // 88: "x/1", terminator
+    'x',  '/',  '1',  0x00, 0x0A, 0x00, 0x00, 0x00,  // 96: "2024-03-07", terminator, padding
+    '2',  '0',  '2',  '4',  '-',  '0',  '3',  '-',  '0', '7', 0x00, 0x00,
 };
 
 // A fresh record: both fields are still written, as "" and an empty vector.
@@ -66,7 +65,7 @@ const Bytes kNoAgentsField = {
     0x08, 0x00, 0x00, 0x00,              // 12: root table; vtable at 4
     0x04, 0x00, 0x00, 0x00,              // 16: latest_day -> 20
     0x0A, 0x00, 0x00, 0x00,              // 20: "2024-03-05"
-    '2', '0', '2', '4', '-', '0', '3', '-', '0', '5', 0x00, 0x00,
+    '2',  '0',  '2',  '4',  '-',  '0',  '3', '-', '0', '5', 0x00, 0x00,
 };
 
 HeartbeatRecord KnownRecord() {
@@ -115,7 +114,7 @@ TEST(HeartbeatRecordDecode, RoundTripsRecords) {
   for (int agent = 0; agent < 3; ++agent) {
     for (int day = 1; day <= 30; ++day) {
       many.days_by_agent["agent-" + std::to_string(agent)].push_back("2024-12-" +
-                                                                    std::to_string(day));
+                                                                     std::to_string(day));
     }
   }
   HeartbeatRecord unusual;  // no latest_day, an empty agent and a list without days
@@ -142,7 +141,8 @@ TEST(HeartbeatRecordDecode, ReadsAgentEntriesInFileOrder) {
     DaysByAgent days_by_agent;
   } kCases[] = {
       {"repeated agent lists are joined in file order",
-       {{"b", true, {"2024-03-01"}}, {"a", true, {"2024-03-02"}},
+       {{"b", true, {"2024-03-01"}},
+        {"a", true, {"2024-03-02"}},
         {"b", true, {"2024-03-03", "2024-03-04"}}},
        {{"a", {"2024-03-02"}}, {"b", {"2024-03-01", "2024-03-03", "2024-03-04"}}}},
       {"an entry without a days field is kept with an empty list",

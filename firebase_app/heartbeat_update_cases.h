@@ -64,8 +64,7 @@ inline std::vector<UpdateCase> UpdateCases() {
   const std::string agent = kProgramAgent;
   const HeartbeatRecord only_today = Record(kToday, {{agent, {kToday}}});
   const HeartbeatRecord yesterday = Record("2024-03-06", {{agent, {"2024-03-06"}}});
-  const HeartbeatRecord yesterday_and_today =
-      Record(kToday, {{agent, {"2024-03-06", kToday}}});
+  const HeartbeatRecord yesterday_and_today = Record(kToday, {{agent, {"2024-03-06", kToday}}});
   std::vector<uint8_t> random(200);
   std::mt19937 generator(11);
   for (uint8_t& byte : random) byte = static_cast<uint8_t>(generator());
@@ -87,27 +86,31 @@ inline std::vector<UpdateCase> UpdateCases() {
       {"29 days plus one: 30 stay",
        EncodeHeartbeatRecord(Record("2024-03-06", {{agent, DaysUpTo("2024-03-06", 29)}})), true,
        Record(kToday, {{agent, DaysUpTo(kToday, 30)}})},
-      {"30 days plus one", EncodeHeartbeatRecord(Record("2024-03-06", {{agent, DaysUpTo("2024-03-06", 30)}})),
-       true, Record(kToday, {{agent, DaysUpTo(kToday, 30)}})},
-      {"40 days plus one", EncodeHeartbeatRecord(Record("2024-03-06", {{agent, DaysUpTo("2024-03-06", 40)}})),
-       true, Record(kToday, {{agent, DaysUpTo(kToday, 40)}})},
+      {"30 days plus one",
+       EncodeHeartbeatRecord(Record("2024-03-06", {{agent, DaysUpTo("2024-03-06", 30)}})), true,
+       Record(kToday, {{agent, DaysUpTo(kToday, 30)}})},
+      {"40 days plus one",
+       EncodeHeartbeatRecord(Record("2024-03-06", {{agent, DaysUpTo("2024-03-06", 40)}})), true,
+       Record(kToday, {{agent, DaysUpTo(kToday, 40)}})},
       {"stored day later than today",
-       EncodeHeartbeatRecord(Record("2024-03-09", {{agent, {"2024-03-09"}}})), false, {}},
-      {"another agent has today",
-       EncodeHeartbeatRecord(Record(kToday, {{"other/1", {kToday}}})), false, {}},
-      {"other agents kept in order",
-       EncodeHeartbeatRecord(Record("2024-03-06", {{"a/1", {"2024-03-01"}},
-                                                   {agent, {"2024-03-06"}},
-                                                   {"z/1", {"2024-03-02"}}})),
-       true,
-       Record(kToday, {{"a/1", {"2024-03-01"}},
-                       {agent, {"2024-03-06", kToday}},
-                       {"z/1", {"2024-03-02"}}})},
-      {"root table missing a field", no_agents_field, true, only_today},
-      {"exactly 512,000 bytes", Padded(EncodeHeartbeatRecord(yesterday), kMaxStoreFileSize),
-       true, yesterday_and_today},
-      {"512,001 bytes", Padded(EncodeHeartbeatRecord(yesterday), kMaxStoreFileSize + 1), false,
+       EncodeHeartbeatRecord(Record("2024-03-09", {{agent, {"2024-03-09"}}})),
+       false,
        {}},
+      {"another agent has today",
+       EncodeHeartbeatRecord(Record(kToday, {{"other/1", {kToday}}})),
+       false,
+       {}},
+      {"other agents kept in order",
+       EncodeHeartbeatRecord(
+           Record("2024-03-06",
+                  {{"a/1", {"2024-03-01"}}, {agent, {"2024-03-06"}}, {"z/1", {"2024-03-02"}}})),
+       true,
+       Record(kToday,
+              {{"a/1", {"2024-03-01"}}, {agent, {"2024-03-06", kToday}}, {"z/1", {"2024-03-02"}}})},
+      {"root table missing a field", no_agents_field, true, only_today},
+      {"exactly 512,000 bytes", Padded(EncodeHeartbeatRecord(yesterday), kMaxStoreFileSize), true,
+       yesterday_and_today},
+      {"512,001 bytes", Padded(EncodeHeartbeatRecord(yesterday), kMaxStoreFileSize + 1), false, {}},
   };
   return cases;
 }

@@ -85,9 +85,10 @@ bool ParseAndMap(const char* text, AppOptionSet* options) {
   // statements are refused before any of them is acted on, so an include
   // statement in the file can never make the parser open another file.
   if (!parser.ParseJson(text)) {
-    LogError("Failed to parse Firebase config: %s. Check the config string passed to "
-             "App::CreateFromJsonConfig()",
-             parser.error_.c_str());
+    LogError(
+        "Failed to parse Firebase config: %s. Check the config string passed to "
+        "App::CreateFromJsonConfig()",
+        parser.error_.c_str());
     return false;
   }
 
@@ -96,8 +97,9 @@ bool ParseAndMap(const char* text, AppOptionSet* options) {
   flatbuffers::Verifier verifier(buffer, size, /*max_depth=*/64, /*max_tables=*/1000000,
                                  /*check_alignment=*/true);
   if (!fbs::VerifyGoogleServicesBuffer(verifier)) {
-    LogError("Failed to parse Firebase config: integrity check failed. Check the config "
-             "string passed to App::CreateFromJsonConfig()");
+    LogError(
+        "Failed to parse Firebase config: integrity check failed. Check the config "
+        "string passed to App::CreateFromJsonConfig()");
     return false;
   }
 

@@ -99,9 +99,7 @@ class StoreFileSystemWrapper : public StoreFileSystem {
   // target must outlive the wrapper.
   explicit StoreFileSystemWrapper(StoreFileSystem* target) : target_(target) {}
 
-  bool CreateIfMissing(const std::wstring& path) override {
-    return target_->CreateIfMissing(path);
-  }
+  bool CreateIfMissing(const std::wstring& path) override { return target_->CreateIfMissing(path); }
   FileResult ReadWholeFile(const std::wstring& path, size_t max_size,
                            std::vector<uint8_t>* bytes) override {
     return target_->ReadWholeFile(path, max_size, bytes);

@@ -59,8 +59,8 @@ uint64_t StartTime(HANDLE process) {
 class WindowsStoreFileSystem : public StoreFileSystem {
  public:
   bool CreateIfMissing(const std::wstring& path) override {
-    ScopedHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.valid();
   }
 

@@ -3,6 +3,7 @@
 #include "firebase_app/inspection.h"
 
 #include <windows.h>
+
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>

@@ -270,7 +270,7 @@ void ReadField(const Serializer& serializer, uint8_t type, Reader* stream,
   // Only 129 gives a custom value holding the options.
   EncodableValue value = serializer.ReadValueOfType(type, stream);
   failure->Note(std::holds_alternative<CustomEncodableValue>(value) ? flutter::kBadAnyCast
-                                                                     : flutter::kBadVariantAccess);
+                                                                    : flutter::kBadVariantAccess);
 }
 
 template <typename Reader>

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "support/allocation_meter.h"
 #include "messages.h"
+#include "support/allocation_meter.h"
 
 namespace {
 

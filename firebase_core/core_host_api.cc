@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "operations.h"
 #include "flutter/basic_message_channel.h"
+#include "operations.h"
 
 namespace firebase_core_windows {
 
@@ -102,8 +102,7 @@ std::function<void(std::optional<FlutterError>)> VoidResult(const Reply& reply) 
 // The result callback of a call with a result value of type T. The callback
 // owns its outcome, so the result is moved into the reply rather than copied.
 template <typename T>
-std::function<void(ErrorOr<T>)> ValueResult(const Reply& reply,
-                                            EncodableValue (*to_value)(T&&)) {
+std::function<void(ErrorOr<T>)> ValueResult(const Reply& reply, EncodableValue (*to_value)(T&&)) {
   return [reply, to_value](ErrorOr<T> outcome) {
     if (outcome.has_error()) {
       reply(WrapError(outcome.error()));
@@ -145,16 +144,14 @@ void FirebaseCoreHostApi::BindChannels(flutter::BinaryMessenger* messenger,
       api->optionsFromResource(ValueResult<CoreFirebaseOptions>(reply, &RecordValue));
     };
   }
-  Bind(messenger, ChannelName(kInitializeApp.Channel(), channel_suffix),
-       std::move(initialize_app));
+  Bind(messenger, ChannelName(kInitializeApp.Channel(), channel_suffix), std::move(initialize_app));
   Bind(messenger, ChannelName(kInitializeCore.Channel(), channel_suffix),
        std::move(initialize_core));
   Bind(messenger, ChannelName(kOptionsFromResource.Channel(), channel_suffix),
        std::move(options_from_resource));
 }
 
-void FirebaseAppHostApi::BindChannels(flutter::BinaryMessenger* messenger,
-                                      FirebaseAppHostApi* api,
+void FirebaseAppHostApi::BindChannels(flutter::BinaryMessenger* messenger, FirebaseAppHostApi* api,
                                       const std::string& channel_suffix) {
   RequestHandler data_collection, resource_management, delete_app;
   if (api != nullptr) {

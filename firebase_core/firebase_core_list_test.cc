@@ -19,7 +19,8 @@ using flutter::EncodableList;
 using flutter::EncodableValue;
 using Bytes = std::vector<uint8_t>;
 
-const std::string kCore = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
+const std::string kCore =
+    "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
 
 Bytes Only(const std::vector<Bytes>& replies) {
   EXPECT_EQ(replies.size(), 1u);

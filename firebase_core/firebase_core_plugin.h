@@ -29,8 +29,7 @@ class FirebaseCorePlugin : public flutter::Plugin,
   // Describes every live app, the default app last.
   void initializeCore(std::function<void(ErrorOr<flutter::EncodableList> reply)> result) override;
   // There is no options resource on this platform: always an error.
-  void optionsFromResource(
-      std::function<void(ErrorOr<CoreFirebaseOptions> reply)> result) override;
+  void optionsFromResource(std::function<void(ErrorOr<CoreFirebaseOptions> reply)> result) override;
 
   // Accepted without effect: the flags are not stored and the app need not exist.
   void setAutomaticDataCollectionEnabled(

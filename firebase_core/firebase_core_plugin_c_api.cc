@@ -28,6 +28,6 @@ void AttachBridge(flutter::PluginRegistrarWindows* registrar) {
 
 void FirebaseCorePluginCApiRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
   firebase_core_windows::AttachBridge(
-      flutter::PluginRegistrarManager::GetInstance()
-          ->GetRegistrar<flutter::PluginRegistrarWindows>(registrar));
+      flutter::PluginRegistrarManager::GetInstance()->GetRegistrar<flutter::PluginRegistrarWindows>(
+          registrar));
 }

@@ -9,11 +9,11 @@
 #include "core_host_api.h"
 #include "firebase/app.h"
 #include "firebase/log.h"
-#include "support/log_capture.h"
-#include "support/temp_working_directory.h"
 #include "messages.h"
 #include "support/fake_messenger.h"
 #include "support/hex_bytes.h"
+#include "support/log_capture.h"
+#include "support/temp_working_directory.h"
 
 namespace firebase_core_windows {
 namespace {
@@ -24,7 +24,8 @@ using flutter::EncodableMap;
 using flutter::EncodableValue;
 using Bytes = std::vector<uint8_t>;
 
-const std::string kCore = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
+const std::string kCore =
+    "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
 const std::string kApp = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.";
 const std::string kInitializeApp = kCore + "initializeApp";
 const std::string kInitializeCore = kCore + "initializeCore";
@@ -81,7 +82,8 @@ class BridgeTest : public ::testing::Test {
   }
 
   // The response of a successful initializeApp reply.
-  CoreInitializeResponse InitializeApp(const std::string& name, const CoreFirebaseOptions& options) {
+  CoreInitializeResponse InitializeApp(const std::string& name,
+                                       const CoreFirebaseOptions& options) {
     EncodableValue reply = Decode(Call(kInitializeApp, InitializeAppRequest(name, options)));
     const auto& envelope = std::get<EncodableList>(reply);
     EXPECT_EQ(envelope.size(), 1u);
@@ -101,7 +103,8 @@ TEST_F(BridgeTest, BindsTheSixChannelsInOrderAndUnbindsWithoutHost) {
                                      kDataCollection, kResourceManagement, kDelete));
   FirebaseCoreHostApi::BindChannels(&messenger_, nullptr, "");
   FirebaseAppHostApi::BindChannels(&messenger_, nullptr, "");
-  for (const std::string& channel : messenger_.bound()) EXPECT_FALSE(messenger_.HasHandler(channel));
+  for (const std::string& channel : messenger_.bound())
+    EXPECT_FALSE(messenger_.HasHandler(channel));
 
   FirebaseAppHostApi::BindChannels(&messenger_, &plugin_, "suffix");
   EXPECT_TRUE(messenger_.HasHandler(kDelete + ".suffix"));
@@ -156,21 +159,23 @@ TEST_F(BridgeTest, FailedArgumentChecksAnswerWithTheErrorEnvelopeOfTheirText) {
   }
   // The error envelope byte for byte.
   EXPECT_EQ(Call(kDelete, Hex("0C0100")),
-            Hex("0C03071F" "6170705F6E616D655F61726720756E65787065637465646C79206E756C6C2E"
-                "0705" "4572726F72" "00"));
+            Hex("0C03071F"
+                "6170705F6E616D655F61726720756E65787065637465646C79206E756C6C2E"
+                "0705"
+                "4572726F72"
+                "00"));
 }
 
 TEST_F(BridgeTest, SettingsAndDeleteSucceedWithoutEffect) {
   const Bytes success = Hex("0C0100");
   const EncodableValue extra("extra");
   EXPECT_EQ(Call(kDelete, Encode(EncodableList{EncodableValue("never-created")})), success);
-  EXPECT_EQ(Call(kDataCollection,
-                 Encode(EncodableList{EncodableValue("a"), EncodableValue(true), extra, extra,
-                                      extra})),
+  EXPECT_EQ(Call(kDataCollection, Encode(EncodableList{EncodableValue("a"), EncodableValue(true),
+                                                       extra, extra, extra})),
             success);
-  EXPECT_EQ(Call(kResourceManagement, Encode(EncodableList{EncodableValue("a"),
-                                                           EncodableValue(false)})),
-            success);
+  EXPECT_EQ(
+      Call(kResourceManagement, Encode(EncodableList{EncodableValue("a"), EncodableValue(false)})),
+      success);
 
   InitializeApp("deleted", Options("k"));
   EXPECT_EQ(Call(kDelete, Encode(EncodableList{EncodableValue("deleted")})), success);
@@ -183,10 +188,9 @@ TEST_F(BridgeTest, SecondInitializeOfANameDescribesTheFirstApp) {
   CoreInitializeResponse second = InitializeApp("twice", Options("second-key", "other-id"));
   EXPECT_EQ(first.options.api_key, "first-key");
   EXPECT_EQ(second, first);
-  EXPECT_THAT(log.lines(),
-              ::testing::Contains(::testing::Pair(
-                  firebase::kLogLevelError,
-                  "App twice already created, options will not be applied.")));
+  EXPECT_THAT(log.lines(), ::testing::Contains(::testing::Pair(
+                               firebase::kLogLevelError,
+                               "App twice already created, options will not be applied.")));
 }
 
 TEST_F(BridgeTest, OptionsMapping) {

@@ -9,23 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
 #include "support/allocation_meter.h"
 #include "support/hex_bytes.h"
-#include "messages.h"
 
 namespace firebase_core_windows {
 namespace {
 
-using keldan::test::AllocationMeter;
-using keldan::test::DecodeHeapBound;
-using keldan::test::Hex;
 using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableMap;
 using flutter::EncodableValue;
+using keldan::test::AllocationMeter;
+using keldan::test::DecodeHeapBound;
+using keldan::test::Hex;
 using Bytes = std::vector<uint8_t>;
 
-void Append(Bytes* bytes, const Bytes& more) { bytes->insert(bytes->end(), more.begin(), more.end()); }
+void Append(Bytes* bytes, const Bytes& more) {
+  bytes->insert(bytes->end(), more.begin(), more.end());
+}
 
 template <typename... More>
 Bytes Join(Bytes first, const More&... more) {
@@ -100,7 +102,8 @@ Bytes AppsReply(int apps) {
 Bytes MapOfShortKeys(size_t count) {
   Bytes bytes = {0x0D};
   Append(&bytes, LongSize(static_cast<uint32_t>(count)));
-  for (size_t i = 0; i < count; ++i) Append(&bytes, {0x07, 0x02, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0x00});
+  for (size_t i = 0; i < count; ++i)
+    Append(&bytes, {0x07, 0x02, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0x00});
   return bytes;
 }
 
@@ -146,17 +149,23 @@ TEST(BridgeCodecMemory, PeakHeapOfOneDecodeStaysWithinTheBound) {
          return bytes;
        }(),
        false},
-      {"list holding a byte list that claims every byte", ListOfOverClaimingTyped(0x08, kSize), false},
-      {"list holding an int32 list that claims every byte", ListOfOverClaimingTyped(0x09, kSize), false},
-      {"list holding a float64 list that claims every byte", ListOfOverClaimingTyped(0x0B, kSize), false},
+      {"list holding a byte list that claims every byte", ListOfOverClaimingTyped(0x08, kSize),
+       false},
+      {"list holding an int32 list that claims every byte", ListOfOverClaimingTyped(0x09, kSize),
+       false},
+      {"list holding a float64 list that claims every byte", ListOfOverClaimingTyped(0x0B, kSize),
+       false},
       {"list holding a string that claims every byte", ListOfOverClaimingTyped(0x07, kSize), false},
       {"string claiming 4 GiB", Join(Hex("07"), LongSize(0xFFFFFFFF), Bytes(64, 'x')), false},
-      {"int64 list claiming 4 GiB elements", Join(Hex("0A"), LongSize(0xFFFFFFFF), Bytes(64, 0)), false},
+      {"int64 list claiming 4 GiB elements", Join(Hex("0A"), LongSize(0xFFFFFFFF), Bytes(64, 0)),
+       false},
       {"list of nulls cut short", ListOf(kSize, Hex("00"), kSize), false},
       {"list of nulls", ListOf(kSize - 6, Hex("00"), kSize), true},
       {"list of one-element lists", ListOf((kSize - 6) / 3, Hex("0C 01 00"), kSize), true},
       {"list of empty maps", ListOf((kSize - 6) / 2, Hex("0D 00"), kSize), true},
-      {"list of 20-character strings", ListOf((kSize - 6) / 22, Join(Hex("07 14"), Bytes(20, 'a')), 6 + (kSize - 6) / 22 * 22), true},
+      {"list of 20-character strings",
+       ListOf((kSize - 6) / 22, Join(Hex("07 14"), Bytes(20, 'a')), 6 + (kSize - 6) / 22 * 22),
+       true},
       {"map with distinct short keys", MapOfShortKeys(10000), true},
       {"list of minimal options records",
        ListOf((kSize - 6) / 21, minimal_options, 6 + (kSize - 6) / 21 * 21), true},

@@ -59,7 +59,8 @@ CoreFirebaseOptions SmallOptions() {
   return options;
 }
 
-const char kSmallOptionsHex[] = "81 0C 0E 07 00 07 01 62 07 01 63 07 01 64 00 00 00 00 00 00 00 00 00 00";
+const char kSmallOptionsHex[] =
+    "81 0C 0E 07 00 07 01 62 07 01 63 07 01 64 00 00 00 00 00 00 00 00 00 00";
 
 CoreInitializeResponse ResponseFor(const std::string& name, const CoreFirebaseOptions& options) {
   CoreInitializeResponse response;
@@ -77,14 +78,14 @@ TEST(BridgeCodec, WorkedEncodingsMatchByteForByteBothWays) {
     EncodableValue value;
     Bytes bytes;
   } cases[] = {
-      {"options record", EncodableValue(CustomEncodableValue(SmallOptions())), Hex(kSmallOptionsHex)},
+      {"options record", EncodableValue(CustomEncodableValue(SmallOptions())),
+       Hex(kSmallOptionsHex)},
       {"success without result", WrapResult(EncodableValue()), Hex("0C 01 00")},
       {"error from a text", WrapError(text),
        Join({Hex("0C 03 07 1F"), TextBytes(text), Hex("07 05 45 72 72 6F 72 00")})},
       {"response record", EncodableValue(CustomEncodableValue(ResponseFor("x", SmallOptions()))),
        Join({Hex("82 0C 04 07 01 78"), Hex(kSmallOptionsHex), Hex("00 0D 00")})},
-      {"empty option_4 is a text, not null",
-       EncodableValue(CustomEncodableValue(empty_option_4)),
+      {"empty option_4 is a text, not null", EncodableValue(CustomEncodableValue(empty_option_4)),
        Hex("81 0C 0E 07 00 07 01 62 07 01 63 07 01 64 07 00 00 00 00 00 00 00 00 00 00")},
       {"error from a FlutterError", WrapError(FlutterError("c", "m", EncodableValue(int32_t{7}))),
        Hex("0C 03 07 01 63 07 01 6D 03 07 00 00 00")},
@@ -108,12 +109,15 @@ TEST(BridgeCodec, WorkedEncodingsMatchByteForByteBothWays) {
 }
 
 TEST(BridgeCodec, FullRecordsRoundTrip) {
-  CoreFirebaseOptions full{"k", "i", "s", "p", "4", "db", "sb", "7", "t", "9", "10", "11", "12", "13"};
+  CoreFirebaseOptions full{"k", "i", "s", "p",  "4",  "db", "sb",
+                           "7", "t", "9", "10", "11", "12", "13"};
   CoreInitializeResponse response = ResponseFor("__FIRAPP_DEFAULT", full);
   response.app_flag = false;
-  response.extras = {{EncodableValue("nested"), EncodableValue(CustomEncodableValue(SmallOptions()))},
-                     {EncodableValue(int32_t{1}), EncodableValue(1.5)}};
-  EncodableValue message(EncodableList{EncodableValue(std::string("name\0x", 6)), EncodableValue(CustomEncodableValue(full)),
+  response.extras = {
+      {EncodableValue("nested"), EncodableValue(CustomEncodableValue(SmallOptions()))},
+      {EncodableValue(int32_t{1}), EncodableValue(1.5)}};
+  EncodableValue message(EncodableList{EncodableValue(std::string("name\0x", 6)),
+                                       EncodableValue(CustomEncodableValue(full)),
                                        EncodableValue(CustomEncodableValue(response))});
   auto decoded = BridgeCodec().DecodeMessage(Encode(message));
   ASSERT_NE(decoded, nullptr);
@@ -151,7 +155,8 @@ DirectCase Direct(const char* label, const CoreInitializeResponse& response) {
 }
 
 TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
-  CoreFirebaseOptions full{"k", "i", "s", "p", "4", "db", "sb", "7", "t", "9", "10", "11", "12", "13"};
+  CoreFirebaseOptions full{"k", "i", "s", "p",  "4",  "db", "sb",
+                           "7", "t", "9", "10", "11", "12", "13"};
   CoreFirebaseOptions odd = SmallOptions();
   odd.api_key = std::string("nul\0inside", 10);
   odd.option_4 = "";
@@ -167,11 +172,11 @@ TEST(BridgeCodec, RecordsWrittenDirectlyGiveTheBytesOfTheirFieldLists) {
     for (size_t i = 0; i < length; ++i) sequence += static_cast<char>('!' + i % 90);
     return sequence;
   };
-  CoreFirebaseOptions short_lengths{text(0), text(1), text(2), text(3), text(4),
-                                    text(7), text(8), text(9), text(15), text(16),
+  CoreFirebaseOptions short_lengths{text(0),  text(1),  text(2),  text(3),  text(4),
+                                    text(7),  text(8),  text(9),  text(15), text(16),
                                     text(17), text(31), text(32), text(33)};
-  CoreFirebaseOptions long_lengths{text(63), text(64), text(65), text(5), text(6),
-                                   text(10), text(12), text(20), text(24), text(40),
+  CoreFirebaseOptions long_lengths{text(63), text(64),  text(65),  text(5),  text(6),
+                                   text(10), text(12),  text(20),  text(24), text(40),
                                    text(48), text(100), text(200), text(253)};
   // The only long text one byte beyond the one-byte size form, the others short.
   CoreFirebaseOptions one_long_text = SmallOptions();
@@ -310,8 +315,8 @@ TEST(BridgeRecords, FieldListChecksRejectWithTheirTexts) {
        kBadAnyCast},
       {"response: element 1 the options as a plain list",
        [] {
-         return Rejection<CoreInitializeResponse>(
-             Changed(ResponseList(), [](EncodableList& l) { l[1] = EncodableValue(OptionsList()); }));
+         return Rejection<CoreInitializeResponse>(Changed(
+             ResponseList(), [](EncodableList& l) { l[1] = EncodableValue(OptionsList()); }));
        },
        kBadVariant},
       {"response: element 3 null is tested before element 1",
@@ -441,7 +446,8 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
       {"options, unknown code as an optional field", true, OptionsWithElement(4, Hex("83"))},
       {"options, unknown code as a required field", false, OptionsWithElement(0, Hex("83"))},
       {"options, large integer digits as a field", true, OptionsWithElement(5, Hex("05 02 31 41"))},
-      {"options, 3-byte text size", true, OptionsWithElement(1, Join({Hex("07 FE 00 01"), Bytes(256, 'a')}))},
+      {"options, 3-byte text size", true,
+       OptionsWithElement(1, Join({Hex("07 FE 00 01"), Bytes(256, 'a')}))},
       {"options, an integer as a field", false, OptionsWithElement(6, Hex("03 01 00 00 00"))},
       {"options, a record as a field", false, OptionsWithElement(7, small)},
       {"options, a list as a required field", false, OptionsWithElement(3, Hex("0C 01 83"))},
@@ -450,9 +456,10 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
       {"options, 16 elements, the last ones ignored", true,
        Join({Hex("81 0C 10 07 00 07 00 07 00 07 00"), Bytes(10, 0x00), Hex("06 00 00"),
              Hex("00 00 00 00 00 00 F8 3F 0D 01 83 83")})},
-      {"options, extra element a bad record", false, Join({Hex("81 0C 0F 07 00 07 00 07 00 07 00"),
-                                                   Bytes(10, 0x00), Hex("81 00")})},
-      {"options, 13 elements", false, Join({Hex("81 0C 0D 07 00 07 00 07 00 07 00"), Bytes(9, 0x00)})},
+      {"options, extra element a bad record", false,
+       Join({Hex("81 0C 0F 07 00 07 00 07 00 07 00"), Bytes(10, 0x00), Hex("81 00")})},
+      {"options, 13 elements", false,
+       Join({Hex("81 0C 0D 07 00 07 00 07 00 07 00"), Bytes(9, 0x00)})},
       {"options, empty body", false, Hex("81 0C 00")},
       {"options, body an unknown code", false, Hex("81 83")},
       {"options, body a map", false, Hex("81 0D 01 83 83")},
@@ -464,27 +471,35 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
       {"response, small", true, ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras}))},
       {"response, flag true", true, ResponseWith(Hex("04"), Join({name, small, Hex("01 0D 00")}))},
       {"response, flag false", true, ResponseWith(Hex("04"), Join({name, small, Hex("02 0D 00")}))},
-      {"response, flag an unknown code", true, ResponseWith(Hex("04"), Join({name, small, Hex("85 0D 00")}))},
-      {"response, flag a string", false, ResponseWith(Hex("04"), Join({name, small, Hex("07 00 0D 00")}))},
+      {"response, flag an unknown code", true,
+       ResponseWith(Hex("04"), Join({name, small, Hex("85 0D 00")}))},
+      {"response, flag a string", false,
+       ResponseWith(Hex("04"), Join({name, small, Hex("07 00 0D 00")}))},
       {"response, extras with entries", true,
        ResponseWith(Hex("04"), Join({name, small, Hex("00 0D 02 07 01 64 06 00 00 00"),
                                      Hex("00 00 00 00 00 00 F8 3F 83"), small}))},
-      {"response, extras a list", false, ResponseWith(Hex("04"), Join({name, small, Hex("00 0C 00")}))},
-      {"response, name null", false, ResponseWith(Hex("04"), Join({Hex("00"), small, no_flag_no_extras}))},
+      {"response, extras a list", false,
+       ResponseWith(Hex("04"), Join({name, small, Hex("00 0C 00")}))},
+      {"response, name null", false,
+       ResponseWith(Hex("04"), Join({Hex("00"), small, no_flag_no_extras}))},
       {"response, name an unknown code", false,
        ResponseWith(Hex("04"), Join({Hex("83"), small, no_flag_no_extras}))},
       {"response, name as large integer digits", true,
        ResponseWith(Hex("04"), Join({Hex("05 01 31"), small, no_flag_no_extras}))},
-      {"response, options null", false, ResponseWith(Hex("04"), Join({name, Hex("00"), no_flag_no_extras}))},
+      {"response, options null", false,
+       ResponseWith(Hex("04"), Join({name, Hex("00"), no_flag_no_extras}))},
       {"response, options an unknown code", false,
        ResponseWith(Hex("04"), Join({name, Hex("83"), no_flag_no_extras}))},
       {"response, options a response", false,
-       ResponseWith(Hex("04"), Join({name, ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras})),
-                                     no_flag_no_extras}))},
+       ResponseWith(Hex("04"),
+                    Join({name, ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras})),
+                          no_flag_no_extras}))},
       {"response, options a bad record", false,
        ResponseWith(Hex("04"), Join({name, OptionsWithElement(2, Hex("00")), Hex("83 0D 00")}))},
-      {"response, options a plain list", false, ResponseWith(Hex("04"), Join({name, Hex("0C 00"), no_flag_no_extras}))},
-      {"response, 5 elements", true, ResponseWith(Hex("05"), Join({name, small, no_flag_no_extras, Hex("84")}))},
+      {"response, options a plain list", false,
+       ResponseWith(Hex("04"), Join({name, Hex("0C 00"), no_flag_no_extras}))},
+      {"response, 5 elements", true,
+       ResponseWith(Hex("05"), Join({name, small, no_flag_no_extras, Hex("84")}))},
       {"response, 3 elements", false, ResponseWith(Hex("03"), Join({name, small, Hex("00")}))},
       {"response, body an unknown code", false, Hex("82 83")},
       {"response, cut after the options", false, ResponseWith(Hex("04"), Join({name, small}))},
@@ -493,7 +508,8 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
       {"a record's fields one level deeper", false, Join({InLists(254), small})},
       {"records inside lists and maps", true,
        Join({Hex("0C 03"), small, Hex("0D 01 07 01 6B"),
-             ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras})), Hex("0C 01"), small})},
+             ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras})), Hex("0C 01"),
+             small})},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -538,7 +554,8 @@ TEST(BridgeCodec, OtherCustomValuesAreWrittenAsNullWithOneLine) {
 }
 
 TEST(BridgeEnvelopes, ErrorFromTextHasTextThenErrorThenNull) {
-  for (const std::string& text : {std::string(), std::string("bad variant access"), std::string("nul\0inside", 10)}) {
+  for (const std::string& text :
+       {std::string(), std::string("bad variant access"), std::string("nul\0inside", 10)}) {
     EncodableValue envelope = WrapError(text);
     EXPECT_EQ(envelope, EncodableValue(EncodableList{EncodableValue(text), EncodableValue("Error"),
                                                      EncodableValue()}));
@@ -564,7 +581,8 @@ TEST(BridgeEnvelopes, ErrorOrHoldsOneSide) {
 class HandlerTable : public flutter::BinaryMessenger {
  public:
   void Send(const std::string&, const uint8_t*, size_t, flutter::BinaryReply) const override {}
-  void SetMessageHandler(const std::string& channel, flutter::BinaryMessageHandler handler) override {
+  void SetMessageHandler(const std::string& channel,
+                         flutter::BinaryMessageHandler handler) override {
     handlers[channel] = std::move(handler);
   }
   std::map<std::string, flutter::BinaryMessageHandler> handlers;
@@ -574,12 +592,15 @@ TEST(BridgeChannel, UndecodableRecordGetsOneEmptyReply) {
   HandlerTable messenger;
   flutter::BasicMessageChannel<> channel(&messenger, "bridge.initializeApp", &BridgeCodec());
   int handled = 0;
-  channel.SetMessageHandler([&](const EncodableValue&, const flutter::MessageReply<EncodableValue>& reply) {
-    ++handled;
-    reply(WrapResult(EncodableValue()));
-  });
+  channel.SetMessageHandler(
+      [&](const EncodableValue&, const flutter::MessageReply<EncodableValue>& reply) {
+        ++handled;
+        reply(WrapResult(EncodableValue()));
+      });
   std::vector<Bytes> replies;
-  auto record_reply = [&](const uint8_t* reply, size_t size) { replies.emplace_back(reply, reply + size); };
+  auto record_reply = [&](const uint8_t* reply, size_t size) {
+    replies.emplace_back(reply, reply + size);
+  };
   Bytes bad = Join({Hex("0C 02 07 01 61"), OptionsWithElement(9, Hex("01"))});
   testing::internal::CaptureStderr();
   messenger.handlers.at("bridge.initializeApp")(bad.data(), bad.size(), record_reply);

@@ -37,8 +37,7 @@ inline constexpr Operation kInitializeApp = {"initializeApp", kCoreHostApiChanne
                                              OperationArguments::kNameAndOptions};
 inline constexpr Operation kInitializeCore = {"initializeCore", kCoreHostApiChannelPrefix,
                                               OperationArguments::kNone};
-inline constexpr Operation kOptionsFromResource = {"optionsFromResource",
-                                                   kCoreHostApiChannelPrefix,
+inline constexpr Operation kOptionsFromResource = {"optionsFromResource", kCoreHostApiChannelPrefix,
                                                    OperationArguments::kNone};
 inline constexpr Operation kSetAutomaticDataCollectionEnabled = {
     "setAutomaticDataCollectionEnabled", kAppHostApiChannelPrefix,

@@ -120,11 +120,11 @@ struct RecordFields<CoreFirebaseOptions> {
 template <>
 struct RecordFields<CoreInitializeResponse> {
   static constexpr const char* kTypeName = "CoreInitializeResponse";
-  static constexpr auto kFields = std::make_tuple(
-      RecordField<&CoreInitializeResponse::name>{"name", "app", true},
-      RecordField<&CoreInitializeResponse::options>{"options", "options", true},
-      RecordField<&CoreInitializeResponse::app_flag>{"app_flag", "appFlag", false},
-      RecordField<&CoreInitializeResponse::extras>{"extras", "extras", false});
+  static constexpr auto kFields =
+      std::make_tuple(RecordField<&CoreInitializeResponse::name>{"name", "app", true},
+                      RecordField<&CoreInitializeResponse::options>{"options", "options", true},
+                      RecordField<&CoreInitializeResponse::app_flag>{"app_flag", "appFlag", false},
+                      RecordField<&CoreInitializeResponse::extras>{"extras", "extras", false});
 };
 
 // The number of fields in the record's field list.

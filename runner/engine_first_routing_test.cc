@@ -42,11 +42,23 @@ TEST(EngineFirstRouting, EngineAnswerEndsHandlingAndFontChangeReloadsOtherwise) 
   const Case cases[] = {
       {"answered message", true, 7, kSizeMessage, 7, {"offer"}},
       {"answered font change (answer 0)", true, 0, kFontChangeMessage, 0, {"offer"}},
-      {"unanswered font change", true, std::nullopt, kFontChangeMessage, kBaseResult,
+      {"unanswered font change",
+       true,
+       std::nullopt,
+       kFontChangeMessage,
+       kBaseResult,
        {"offer", "reload fonts", "base"}},
-      {"unanswered other message", true, std::nullopt, kSizeMessage, kBaseResult,
+      {"unanswered other message",
+       true,
+       std::nullopt,
+       kSizeMessage,
+       kBaseResult,
        {"offer", "base"}},
-      {"no controller, font change", false, std::nullopt, kFontChangeMessage, kBaseResult,
+      {"no controller, font change",
+       false,
+       std::nullopt,
+       kFontChangeMessage,
+       kBaseResult,
        {"base"}},
   };
   for (const Case& c : cases) {
@@ -54,12 +66,11 @@ TEST(EngineFirstRouting, EngineAnswerEndsHandlingAndFontChangeReloadsOtherwise) 
     std::vector<std::string> log;
     FakeController controller{&log, c.engine_answer};
     FakeController* routed_to = c.has_controller ? &controller : nullptr;
-    const intptr_t result =
-        RouteToEngineFirst(routed_to, static_cast<void*>(nullptr), c.message, uintptr_t{0},
-                           intptr_t{0}, [&log]() -> intptr_t {
-                             log.push_back("base");
-                             return kBaseResult;
-                           });
+    const intptr_t result = RouteToEngineFirst(routed_to, static_cast<void*>(nullptr), c.message,
+                                               uintptr_t{0}, intptr_t{0}, [&log]() -> intptr_t {
+                                                 log.push_back("base");
+                                                 return kBaseResult;
+                                               });
     EXPECT_EQ(result, c.expected_result);
     EXPECT_EQ(log, c.expected_log);
   }

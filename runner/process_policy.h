@@ -19,8 +19,6 @@ inline bool NeedsDebugConsole(bool attached_to_parent_console, bool debugger_pre
 // sends WM_DPICHANGED, with a pointer to its suggested rectangle, and never
 // posts it: one found in the queue was posted by another program, and its
 // pointer means nothing in this process, so it is dropped.
-inline bool ShouldDispatchQueuedMessage(uint32_t message) {
-  return message != kDpiChangedMessage;
-}
+inline bool ShouldDispatchQueuedMessage(uint32_t message) { return message != kDpiChangedMessage; }
 
 #endif  // RUNNER_PROCESS_POLICY_H_

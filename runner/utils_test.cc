@@ -19,7 +19,10 @@ TEST(ConvertWideToUtf8, ConvertsValidTextAndGivesEmptyForInvalid) {
       {"ASCII", L"plain", "plain"},
       {"U+00FC", L"\x00FC", "\xC3\xBC"},
       {"surrogate pair", L"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
-      {"unpaired high surrogate", L"a\xD800" L"b", ""},
+      {"unpaired high surrogate",
+       L"a\xD800"
+       L"b",
+       ""},
       {"unpaired low surrogate", L"\xDC00", ""},
       {"high surrogate at the end", L"ab\xD83D", ""},
   };
@@ -42,7 +45,8 @@ TEST(CollectArguments, SkipsProgramNameAndKeepsEveryPosition) {
       {"no command line", nullptr, {}},
       {"program name only", L"keldan.exe", {}},
       {"quoted program name with a blank", L"\"C:\\Program Files\\keldan.exe\" x", {"x"}},
-      {"word, quoted text, empty quotes", L"keldan.exe word \"two words\" \"\"",
+      {"word, quoted text, empty quotes",
+       L"keldan.exe word \"two words\" \"\"",
        {"word", "two words", ""}},
       {"order is kept", L"keldan.exe c b a", {"c", "b", "a"}},
       {"non-ASCII", L"keldan.exe \x00FC", {"\xC3\xBC"}},

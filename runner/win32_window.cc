@@ -99,8 +99,8 @@ bool Win32Window::Open(const std::wstring& title, const LogicalPoint& origin,
   // The object is the creation parameter: RouteWindowMessage binds it and sets
   // hwnd_ at WM_NCCREATE, so the returned handle is only checked.
   HWND window = ::CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, placement.x,
-                                  placement.y, placement.width, placement.height, nullptr,
-                                  nullptr, ::GetModuleHandleW(nullptr), this);
+                                  placement.y, placement.width, placement.height, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), this);
   if (window == nullptr) {
     return false;
   }
@@ -183,9 +183,8 @@ LRESULT CALLBACK Win32Window::RouteWindowMessage(HWND window, UINT message, WPAR
 void Win32Window::ApplySystemTheme(HWND window) {
   DWORD apps_use_light_theme = 0;
   DWORD size = sizeof(apps_use_light_theme);
-  const LSTATUS status =
-      ::RegGetValueW(HKEY_CURRENT_USER, kThemeSettingKey, kThemeSettingValue, RRF_RT_REG_DWORD,
-                     nullptr, &apps_use_light_theme, &size);
+  const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, kThemeSettingKey, kThemeSettingValue,
+                                        RRF_RT_REG_DWORD, nullptr, &apps_use_light_theme, &size);
   const std::optional<bool> dark = DarkTitleBarForThemeSetting(status, size, apps_use_light_theme);
   if (!dark.has_value()) {
     return;

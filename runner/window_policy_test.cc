@@ -31,8 +31,7 @@ TEST(DpiScaling, ScalesEachComponentByTheMonitorDpiAndTruncates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const PhysicalPlacement placement =
-        ScalePlacement(c.origin, c.size, ScaleFactorForDpi(c.dpi));
+    const PhysicalPlacement placement = ScalePlacement(c.origin, c.size, ScaleFactorForDpi(c.dpi));
     EXPECT_EQ(placement.x, c.expected.x);
     EXPECT_EQ(placement.y, c.expected.y);
     EXPECT_EQ(placement.width, c.expected.width);

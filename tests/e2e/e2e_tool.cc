@@ -76,10 +76,8 @@ int RunToEnd(const std::wstring& program, const std::wstring& tail, bool debug,
   if (before_start != nullptr) before_start();
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      debug ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup,
-                      &process)) {
-    std::fprintf(stderr, "keldan_e2e_tool: cannot start the program (error %lu)\n",
-                 GetLastError());
+                      debug ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup, &process)) {
+    std::fprintf(stderr, "keldan_e2e_tool: cannot start the program (error %lu)\n", GetLastError());
     return kLaunchFailedExitCode;
   }
   if (debug) WatchDebuggedProcess();
@@ -106,7 +104,8 @@ void WatchDebuggedProcess() {
     DWORD status = DBG_CONTINUE;
     switch (event.dwDebugEventCode) {
       case CREATE_PROCESS_DEBUG_EVENT:
-        if (event.u.CreateProcessInfo.hFile != nullptr) CloseHandle(event.u.CreateProcessInfo.hFile);
+        if (event.u.CreateProcessInfo.hFile != nullptr)
+          CloseHandle(event.u.CreateProcessInfo.hFile);
         break;
       case LOAD_DLL_DEBUG_EVENT:
         if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
@@ -211,11 +210,12 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 7 && std::wcscmp(argv[1], L"post") == 0) {
     return PostToTopLevelWindow(argv[2], argv[3], argv[4], argv[5], argv[6]);
   }
-  const bool help = argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 ||
-                                  std::wcscmp(argv[1], L"-h") == 0);
+  const bool help =
+      argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 || std::wcscmp(argv[1], L"-h") == 0);
   if (!help) {
-    std::fprintf(stderr, "keldan_e2e_tool: unknown command or wrong number of arguments; "
-                         "see the usage below.\n");
+    std::fprintf(stderr,
+                 "keldan_e2e_tool: unknown command or wrong number of arguments; "
+                 "see the usage below.\n");
   }
   std::fputs(kUsage, help ? stdout : stderr);
   return help ? 0 : kUsageExitCode;

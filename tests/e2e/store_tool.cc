@@ -45,17 +45,16 @@ int Seed(int argc, wchar_t** argv) {
   for (int i = 5; i < argc; ++i) days.push_back(ToUtf8(argv[i]));
   const std::vector<uint8_t> bytes = firebase::heartbeat::EncodeHeartbeatRecord(record);
 
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    std::fprintf(stderr, "keldan_store_tool: cannot create the file (error %lu)\n",
-                 GetLastError());
+    std::fprintf(stderr, "keldan_store_tool: cannot create the file (error %lu)\n", GetLastError());
     return 1;
   }
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                            nullptr) &&
-                  written == bytes.size();
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
   CloseHandle(file);
   if (!ok) {
     std::fprintf(stderr, "keldan_store_tool: cannot write the file\n");
@@ -66,9 +65,9 @@ int Seed(int argc, wchar_t** argv) {
 
 // The dump line of one file; see the usage at the top.
 std::string DescribeFile(const wchar_t* path) {
-  HANDLE file = CreateFileW(path, GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "missing";
   LARGE_INTEGER size = {};
   std::vector<uint8_t> bytes;
@@ -118,8 +117,7 @@ int Hold(const wchar_t* path, const wchar_t* share_name, const wchar_t* release)
   HANDLE file = CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    std::fprintf(stderr, "keldan_store_tool: cannot open the file (error %lu)\n",
-                 GetLastError());
+    std::fprintf(stderr, "keldan_store_tool: cannot open the file (error %lu)\n", GetLastError());
     return 1;
   }
   std::printf("held\n");
@@ -143,11 +141,12 @@ int wmain(int argc, wchar_t** argv) {
   if (argc >= 5 && std::wcscmp(argv[1], L"seed") == 0) return Seed(argc, argv);
   if (argc >= 3 && std::wcscmp(argv[1], L"dump") == 0) return Dump(argc, argv);
   if (argc == 5 && std::wcscmp(argv[1], L"hold") == 0) return Hold(argv[2], argv[3], argv[4]);
-  const bool help = argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 ||
-                                  std::wcscmp(argv[1], L"-h") == 0);
+  const bool help =
+      argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 || std::wcscmp(argv[1], L"-h") == 0);
   if (!help) {
-    std::fprintf(stderr, "keldan_store_tool: unknown command or wrong number of arguments; "
-                         "see the usage below.\n");
+    std::fprintf(stderr,
+                 "keldan_store_tool: unknown command or wrong number of arguments; "
+                 "see the usage below.\n");
   }
   std::fputs(kUsage, help ? stdout : stderr);
   return help ? 0 : kUsageExitCode;

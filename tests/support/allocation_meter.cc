@@ -88,8 +88,8 @@ void* AllocateAligned(size_t size, std::align_val_t alignment) {
 
 void FreeAligned(void* block) {
   if (block == nullptr) return;
-  auto* header = reinterpret_cast<AlignedHeader*>(static_cast<unsigned char*>(block) -
-                                                  sizeof(AlignedHeader));
+  auto* header =
+      reinterpret_cast<AlignedHeader*>(static_cast<unsigned char*>(block) - sizeof(AlignedHeader));
   Give(header->size);
   std::free(header->raw);
 }
@@ -151,9 +151,7 @@ void operator delete[](void* block) noexcept { keldan::test::Free(block); }
 void operator delete(void* block, size_t) noexcept { keldan::test::Free(block); }
 void operator delete[](void* block, size_t) noexcept { keldan::test::Free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { keldan::test::Free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  keldan::test::Free(block);
-}
+void operator delete[](void* block, const std::nothrow_t&) noexcept { keldan::test::Free(block); }
 
 void* operator new(size_t size, std::align_val_t alignment) {
   return AllocateAlignedOrThrow(size, alignment);
@@ -168,9 +166,7 @@ void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow
   return keldan::test::AllocateAligned(size, alignment);
 }
 void operator delete(void* block, std::align_val_t) noexcept { keldan::test::FreeAligned(block); }
-void operator delete[](void* block, std::align_val_t) noexcept {
-  keldan::test::FreeAligned(block);
-}
+void operator delete[](void* block, std::align_val_t) noexcept { keldan::test::FreeAligned(block); }
 void operator delete(void* block, size_t, std::align_val_t) noexcept {
   keldan::test::FreeAligned(block);
 }

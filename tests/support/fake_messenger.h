@@ -37,10 +37,9 @@ class FakeMessenger : public flutter::BinaryMessenger {
     std::vector<std::vector<uint8_t>> replies;
     auto handler = handlers_.find(channel);
     if (handler == handlers_.end()) return replies;
-    handler->second(message.data(), message.size(),
-                    [&replies](const uint8_t* reply, size_t size) {
-                      replies.emplace_back(reply, reply + size);
-                    });
+    handler->second(message.data(), message.size(), [&replies](const uint8_t* reply, size_t size) {
+      replies.emplace_back(reply, reply + size);
+    });
     return replies;
   }
 

@@ -150,8 +150,7 @@ class TextOfValue {
   void AddField(const char* name, const EncodableMap& map, std::vector<std::string>* parts) {
     if (!map.empty()) parts->push_back(std::string(name) + " " + Map(map));
   }
-  void AddField(const char*, const CoreFirebaseOptions& options,
-                std::vector<std::string>* parts) {
+  void AddField(const char*, const CoreFirebaseOptions& options, std::vector<std::string>* parts) {
     AddFields(options, parts);
   }
 };

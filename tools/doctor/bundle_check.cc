@@ -100,9 +100,10 @@ std::string BundleText(const BundleReport& report) {
     out += "  " + std::string(state) + std::string(13 - std::string(state).size(), ' ') + path +
            "  (" + item.entry.role + ")\n";
   }
-  out += "Version: " + (report.version.empty() ? std::string("unknown (keldan.exe not readable)")
-                                               : report.version) +
-         "\n";
+  out +=
+      "Version: " +
+      (report.version.empty() ? std::string("unknown (keldan.exe not readable)") : report.version) +
+      "\n";
   out += report.Complete()
              ? "Everything keldan.exe needs is there.\n"
              : "Something keldan.exe needs is missing: copy the whole bundle folder again, "

@@ -51,8 +51,9 @@ struct CommandParser {
 // argument that looks like an option must name one of the command's options
 // exactly; a value given after "=" becomes the next argument, which CLI11 then
 // takes whatever it holds, so that "--prefix=" gives an empty prefix.
-keldan::StatusOr<std::vector<std::string>> CheckOptions(
-    const CLI::App& app, const std::string& name, const std::vector<std::string>& arguments) {
+keldan::StatusOr<std::vector<std::string>> CheckOptions(const CLI::App& app,
+                                                        const std::string& name,
+                                                        const std::vector<std::string>& arguments) {
   std::vector<std::string> checked;
   bool words_started = false;
   for (size_t i = 0; i < arguments.size(); ++i) {

@@ -134,9 +134,8 @@ keldan::StatusOr<std::string> ReadFile(const fs::path& path, uint64_t max_size) 
 int RunBundle(const CommandLine& command, const DoctorSystem& system, std::string* out,
               std::string* err) {
   if (command.words.size() > 1) return Usage("bundle takes one FOLDER.", err);
-  const fs::path folder = command.words.empty()
-                              ? fs::u8path(system.ToolFolder())
-                              : fs::u8path(command.words[0]);
+  const fs::path folder =
+      command.words.empty() ? fs::u8path(system.ToolFolder()) : fs::u8path(command.words[0]);
   if (!IsFolder(folder)) {
     *err += "keldan-doctor: " + ShownPath(folder) +
             " is not a folder: give the bundle folder, the one that holds keldan.exe.\n";
@@ -158,9 +157,8 @@ int RunBundle(const CommandLine& command, const DoctorSystem& system, std::strin
   // The version resource sits near the end of a program of a few megabytes.
   const keldan::StatusOr<std::string> executable = ReadFile(folder / "keldan.exe", 256u << 20);
   if (executable.ok()) {
-    report.version =
-        ReadVersionText(std::vector<uint8_t>(executable->begin(), executable->end()),
-                        "ProductVersion");
+    report.version = ReadVersionText(std::vector<uint8_t>(executable->begin(), executable->end()),
+                                     "ProductVersion");
   }
   *out += command.json ? BundleJson(report) : BundleText(report);
   return report.Complete() ? kExitOk : kExitProblem;
@@ -179,8 +177,8 @@ int RunOptions(const CommandLine& command, std::string* out, std::string* err) {
             ": give the folder keldan.exe is started in.\n";
     return kExitProblem;
   }
-  const OptionsCheck check = RunOptionsCheck(
-      command.words.empty() ? std::string() : folder.u8string(), ShownPath(folder));
+  const OptionsCheck check =
+      RunOptionsCheck(command.words.empty() ? std::string() : folder.u8string(), ShownPath(folder));
   *out += command.json ? OptionsJson(check) : OptionsText(check);
   return check.app_created ? kExitOk : kExitProblem;
 }
@@ -196,17 +194,16 @@ StoreFile ReadStoreFile(const fs::path& path) {
     return file;
   }
   // A file above the cap is described by its size alone.
-  return DescribeStoreFile(name, size,
-                           bytes.ok() ? std::vector<uint8_t>(bytes->begin(), bytes->end())
-                                      : std::vector<uint8_t>());
+  return DescribeStoreFile(
+      name, size,
+      bytes.ok() ? std::vector<uint8_t>(bytes->begin(), bytes->end()) : std::vector<uint8_t>());
 }
 
 int RunStores(const CommandLine& command, const DoctorSystem& system, std::string* out,
               std::string* err) {
   if (command.words.size() > 1) return Usage("stores takes one PATH.", err);
   if (command.has_prefix && !system.StoresInWinePrefix()) {
-    return Usage("--prefix is for the Linux build; on Windows give the store folder as PATH.",
-                 err);
+    return Usage("--prefix is for the Linux build; on Windows give the store folder as PATH.", err);
   }
   if (command.has_prefix && !command.words.empty()) {
     return Usage("give either --prefix or PATH, not both.", err);
@@ -329,8 +326,10 @@ int RunDoctor(const std::vector<std::string>& arguments, const DoctorSystem& sys
     return kExitOk;
   }
   if (!IsCommand(name)) {
-    return Usage(Quote(name) + " is not a command; the commands are bundle, options, stores, "
-                 "request, replies and help.", err);
+    return Usage(Quote(name) +
+                     " is not a command; the commands are bundle, options, stores, "
+                     "request, replies and help.",
+                 err);
   }
   const keldan::StatusOr<CommandLine> read = ReadCommandLine(arguments);
   if (!read.ok()) return Usage(read.status().message(), err);

@@ -13,9 +13,9 @@
 namespace keldan_doctor {
 
 // Exit codes.
-constexpr int kExitOk = 0;        // done, and nothing wrong found
-constexpr int kExitProblem = 1;   // done, and something is wrong (the output says what)
-constexpr int kExitUsage = 2;     // the command line is wrong
+constexpr int kExitOk = 0;       // done, and nothing wrong found
+constexpr int kExitProblem = 1;  // done, and something is wrong (the output says what)
+constexpr int kExitUsage = 2;    // the command line is wrong
 
 class DoctorSystem {
  public:

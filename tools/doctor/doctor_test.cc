@@ -11,13 +11,13 @@
 #include "bundle_check.h"
 #include "doctor.h"
 #include "doctor_text.h"
-#include "support/hex_bytes.h"
-#include "support/temp_working_directory.h"
 #include "firebase_app/heartbeat_record.h"
 #include "options_check.h"
 #include "reply_reports.h"
 #include "request_forms.h"
 #include "store_listing.h"
+#include "support/hex_bytes.h"
+#include "support/temp_working_directory.h"
 
 namespace keldan_doctor {
 namespace {
@@ -106,10 +106,15 @@ TEST(OptionsCheck, ReportsTheReadersMessagesFileAndOutcome) {
     Messages messages;
     bool created;
   } kCases[] = {
-      {"good desktop file", kGoodFile, nullptr, {{true, true}},
+      {"good desktop file",
+       kGoodFile,
+       nullptr,
+       {{true, true}},
        {{kLogLevelWarning, "Database URL not set in the Firebase config."}},
        true},
-      {"broken desktop file, no fallback", "{\"project_info\": {", nullptr,
+      {"broken desktop file, no fallback",
+       "{\"project_info\": {",
+       nullptr,
        {{true, false}, {false, false}},
        {{kLogLevelError, ParseError(1, 18, "expecting: identifier instead got: end of file")},
         {kLogLevelError,
@@ -119,11 +124,17 @@ TEST(OptionsCheck, ReportsTheReadersMessagesFileAndOutcome) {
          "Failed to load default options when attempting to populate missing fields"},
         {kLogLevelError, "App ID, API key, and Project ID must be specified in App options."}},
        false},
-      {"empty desktop file, good fallback", "", kGoodFile, {{true, false}, {true, true}},
+      {"empty desktop file, good fallback",
+       "",
+       kGoodFile,
+       {{true, false}, {true, true}},
        {{kLogLevelError, ParseError(1, 0, "input file is empty")},
         {kLogLevelWarning, "Database URL not set in the Firebase config."}},
        true},
-      {"no file", nullptr, nullptr, {{false, false}, {false, false}},
+      {"no file",
+       nullptr,
+       nullptr,
+       {{false, false}, {false, false}},
        {{kLogLevelError,
          "Unable to load Firebase app options ([google-services-desktop.json, "
          "google-services.json] are missing or malformed)"},
@@ -274,7 +285,8 @@ TEST(StoreListing, CommandListsAFolderAndPrintsOneFile) {
   const Json listing = JsonOf(json.out);
   EXPECT_EQ(listing["stores"][0]["state"], "damaged") << json.out;
   EXPECT_EQ(listing["stores"][2], Json::parse(R"({"name": "heartbeats-valid", "state": "valid",
-      "size": )" + std::to_string(valid.size()) + R"(, "latest_day": "2024-03-09", "agents": [
+      "size": )" + std::to_string(valid.size()) +
+                                              R"(, "latest_day": "2024-03-09", "agents": [
       {"agent": "fire-cpp/12.7.0", "count": 3, "first": "2024-03-07", "last": "2024-03-09",
        "days": ["2024-03-07", "2024-03-08", "2024-03-09"]},
       {"agent": "other/1", "count": 1, "first": "2024-01-01", "last": "2024-01-01",
@@ -296,7 +308,8 @@ TEST(StoreListing, CommandListsAFolderAndPrintsOneFile) {
 // ---- Bridge requests ----
 
 TEST(BridgeRequest, ReadableFormsGiveTheWireBytes) {
-  const std::string core = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
+  const std::string core =
+      "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
   const std::string app = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.";
   const std::string options_bcd =  // the options record with app ID b, sender c, project d
       "81 0C 0E 07 00 07 01 62 07 01 63 07 01 64 00 00 00 00 00 00 00 00 00 00";
@@ -306,20 +319,28 @@ TEST(BridgeRequest, ReadableFormsGiveTheWireBytes) {
     std::string channel;
     std::string hex;
   } kCases[] = {
-      {"initializeApp", {"initializeApp", "x", "appId=b", "messagingSenderId=c", "projectId=d"},
-       core + "initializeApp", "0C 02 07 01 78 " + options_bcd},
-      {"record field names", {"initializeApp", "x", "app_id=b", "messaging_sender_id=c",
-                              "project_id=d"},
-       core + "initializeApp", "0C 02 07 01 78 " + options_bcd},
-      {"optional present and empty", {"initializeApp", "x", "databaseUrl="},
+      {"initializeApp",
+       {"initializeApp", "x", "appId=b", "messagingSenderId=c", "projectId=d"},
+       core + "initializeApp",
+       "0C 02 07 01 78 " + options_bcd},
+      {"record field names",
+       {"initializeApp", "x", "app_id=b", "messaging_sender_id=c", "project_id=d"},
+       core + "initializeApp",
+       "0C 02 07 01 78 " + options_bcd},
+      {"optional present and empty",
+       {"initializeApp", "x", "databaseUrl="},
        core + "initializeApp",
        "0C 02 07 01 78 81 0C 0E 07 00 07 00 07 00 07 00 00 07 00 00 00 00 00 00 00 00 00"},
       {"initializeCore", {"initializeCore"}, core + "initializeCore", "00"},
       {"optionsFromResource", {"optionsFromResource"}, core + "optionsFromResource", "00"},
-      {"data collection", {"setAutomaticDataCollectionEnabled", "a", "true"},
-       app + "setAutomaticDataCollectionEnabled", "0C 02 07 01 61 01"},
-      {"resource management", {"setAutomaticResourceManagementEnabled", "a", "false"},
-       app + "setAutomaticResourceManagementEnabled", "0C 02 07 01 61 02"},
+      {"data collection",
+       {"setAutomaticDataCollectionEnabled", "a", "true"},
+       app + "setAutomaticDataCollectionEnabled",
+       "0C 02 07 01 61 01"},
+      {"resource management",
+       {"setAutomaticResourceManagementEnabled", "a", "false"},
+       app + "setAutomaticResourceManagementEnabled",
+       "0C 02 07 01 61 02"},
       {"delete", {"delete", "a"}, app + "delete", "0C 01 07 01 61"},
   };
   for (const auto& c : kCases) {
@@ -363,8 +384,8 @@ TEST(BridgeRequest, RequestLinesSplitIntoWords) {
     std::vector<std::string> words;
   } kCases[] = {
       {"delete a", {"delete", "a"}},
-      {"  initializeApp \"my app\"\tapiKey=\"k \\\"q\\\" \\\\\"\r", {"initializeApp", "my app",
-                                                                   "apiKey=k \"q\" \\"}},
+      {"  initializeApp \"my app\"\tapiKey=\"k \\\"q\\\" \\\\\"\r",
+       {"initializeApp", "my app", "apiKey=k \"q\" \\"}},
       {"delete \"\"", {"delete", ""}},
       {"", {}},
   };
@@ -379,11 +400,16 @@ TEST(BridgeRequest, RequestLinesSplitIntoWords) {
 }
 
 TEST(BridgeReplies, EnvelopesReadAsSuccessOrError) {
-  const std::string core = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
+  const std::string core =
+      "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
   const std::string app = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.";
   // CoreInitializeResponse of app x with the options b, c, d, flag absent, no extras.
   const std::string response_x =
-      "820c04070178" "810c0e0700070162070163070164" "00000000000000000000" "00" "0d00";
+      "820c04070178"
+      "810c0e0700070162070163070164"
+      "00000000000000000000"
+      "00"
+      "0d00";
   // json: the members that the JSON document must hold, by their JSON pointers.
   const struct {
     const char* label;
@@ -429,7 +455,8 @@ TEST(BridgeReplies, EnvelopesReadAsSuccessOrError) {
       {"other channel", "keldan/probe 796573", "keldan/probe  reply of 3 bytes: \"yes\"\n",
        R"({"/replies/0/outcome": "other-channel", "/replies/0/operation": ""})", true},
       {"argument", "ARG 2d2d78", "argument \"--x\"\n", R"({"": {"arguments": ["--x"],
-           "replies": [], "errors": [], "ok": true}})", true},
+           "replies": [], "errors": [], "ok": true}})",
+       true},
       {"application error", "ERROR no way", "ERROR from the application: \"no way\"\n",
        R"({"/errors": ["no way"]})", false},
       {"not a line", "garbage", "line 1: not a replies file line: \"garbage\"\n",
@@ -563,9 +590,8 @@ TEST(CommandLine, WrongUseGetsOneSentenceAndExitTwo) {
 }
 
 TEST(CommandLine, HelpIsOnStandardOutput) {
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"--help"}, {"help"}, {"help", "stores"},
-                                             {"stores", "--help"}, {"request", "-h"}}) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--help"}, {"help"}, {"help", "stores"}, {"stores", "--help"}, {"request", "-h"}}) {
     const DoctorRun run = Doctor(arguments);
     EXPECT_EQ(run.code, kExitOk);
     EXPECT_EQ(run.out.rfind("usage: keldan-doctor", 0), 0u) << run.out;
@@ -586,14 +612,10 @@ TEST(CommandLine, OptionValuesAreTakenAsGiven) {
     std::vector<std::string> arguments;
     std::string prefix;
   } kCases[] = {
-      {{"stores"}, "default-prefix"},
-      {{"stores", "--prefix", "p"}, "p"},
-      {{"stores", "--prefix=p"}, "p"},
-      {{"stores", "--prefix="}, ""},
-      {{"stores", "--prefix=a=b"}, "a=b"},
-      {{"stores", "--prefix", "--days"}, "--days"},
-      {{"stores", "--prefix", "-"}, "-"},
-      {{"stores", "--prefix", "a", "--prefix", "b"}, "b"},
+      {{"stores"}, "default-prefix"},      {{"stores", "--prefix", "p"}, "p"},
+      {{"stores", "--prefix=p"}, "p"},     {{"stores", "--prefix="}, ""},
+      {{"stores", "--prefix=a=b"}, "a=b"}, {{"stores", "--prefix", "--days"}, "--days"},
+      {{"stores", "--prefix", "-"}, "-"},  {{"stores", "--prefix", "a", "--prefix", "b"}, "b"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.prefix);

@@ -113,8 +113,9 @@ std::string OptionsText(const OptionsCheck& check) {
       out += "  " + std::string(field.first) + ": " +
              (field.second.empty() ? std::string("(not set)") : Quote(field.second)) + "\n";
     }
-    out += "App creation takes only App ID, API key and Project ID from the file, and only "
-           "where the app's own options leave them empty.\n";
+    out +=
+        "App creation takes only App ID, API key and Project ID from the file, and only "
+        "where the app's own options leave them empty.\n";
   }
   out += check.app_created
              ? "An app whose App ID, API key and Project ID are empty would be created.\n"

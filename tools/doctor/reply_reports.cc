@@ -7,8 +7,8 @@
 #include "doctor_text.h"
 #include "hex.h"
 #include "messages.h"
-#include "request_forms.h"
 #include "replies_file.h"
+#include "request_forms.h"
 
 namespace keldan_doctor {
 namespace {
@@ -34,8 +34,8 @@ std::string SuccessText(const EncodableValue& result) {
       all_apps = all_apps && custom != nullptr && custom->Holds<CoreInitializeResponse>();
     }
     if (all_apps) {
-      std::string out = "success, " + std::to_string(list->size()) +
-                        (list->size() == 1 ? " app\n" : " apps\n");
+      std::string out =
+          "success, " + std::to_string(list->size()) + (list->size() == 1 ? " app\n" : " apps\n");
       for (const EncodableValue& item : *list) {
         out += "    " +
                ResponseText(std::get<CustomEncodableValue>(item).Get<CoreInitializeResponse>()) +
@@ -104,10 +104,10 @@ RepliesReport DescribeReplies(std::string_view replies_file) {
     keldan_apps::RepliesLine line;
     if (!keldan_apps::ParseRepliesLine(text, &line)) {
       report.ok = false;
-      report.text += "line " + std::to_string(line_number) + ": not a replies file line: " +
-                     Quote(text) + "\n";
-      errors.push_back(JsonText("line " + std::to_string(line_number) +
-                                ": not a replies file line"));
+      report.text += "line " + std::to_string(line_number) +
+                     ": not a replies file line: " + Quote(text) + "\n";
+      errors.push_back(
+          JsonText("line " + std::to_string(line_number) + ": not a replies file line"));
       continue;
     }
     using Kind = keldan_apps::RepliesLine::Kind;
@@ -144,8 +144,8 @@ RepliesReport DescribeReplies(std::string_view replies_file) {
       case Kind::kReply: {
         if (operation.empty()) {
           // Not a bridge channel: its bytes are not bridge codec values.
-          report.text += shown + "  reply of " + std::to_string(line.bytes.size()) + " bytes: " +
-                         Quote(argument) + "\n";
+          report.text += shown + "  reply of " + std::to_string(line.bytes.size()) +
+                         " bytes: " + Quote(argument) + "\n";
           reply["outcome"] = "other-channel";
         } else {
           ReplyDescription description = DescribeBridgeReply(line.bytes);

@@ -70,8 +70,7 @@ keldan::Status SetOption(const std::string& word, CoreFirebaseOptions* options,
   bool twice = false;
   std::string sentence;
   ForEachRequestOption([&](const auto& field) {
-    if (matched || equals == std::string::npos ||
-        (key != field.readable && key != field.name)) {
+    if (matched || equals == std::string::npos || (key != field.readable && key != field.name)) {
       return;
     }
     matched = true;
@@ -217,8 +216,7 @@ keldan::StatusOr<std::vector<std::string>> SplitRequestLine(std::string_view lin
 }
 
 std::string ScenarioLine(const BridgeRequest& request) {
-  return request.channel + " " +
-         keldan::EncodeHex(request.message.data(), request.message.size());
+  return request.channel + " " + keldan::EncodeHex(request.message.data(), request.message.size());
 }
 
 }  // namespace keldan_doctor

@@ -55,8 +55,8 @@ std::string DayText(const std::string& day) {
 }
 
 std::string AgentSummary(const std::string& agent, const std::vector<std::string>& days) {
-  std::string out = Quote(agent) + ": " + std::to_string(days.size()) +
-                    (days.size() == 1 ? " day" : " days");
+  std::string out =
+      Quote(agent) + ": " + std::to_string(days.size()) + (days.size() == 1 ? " day" : " days");
   if (!days.empty()) out += ", " + DayText(days.front()) + " to " + DayText(days.back());
   return out;
 }
@@ -135,8 +135,8 @@ std::string StoreListText(const std::string& folder, const std::vector<StoreFile
   for (const StoreFile& file : files) {
     out += "  " + file.name + "  " + StateNote(file.state);
     if (file.state == StoreState::kValid) {
-      out += ", latest day " +
-             (file.record.latest_day.empty() ? std::string("(none)") : DayText(file.record.latest_day));
+      out += ", latest day " + (file.record.latest_day.empty() ? std::string("(none)")
+                                                               : DayText(file.record.latest_day));
     }
     out += "\n";
     for (const auto& entry : file.record.days_by_agent) {
@@ -162,9 +162,10 @@ std::string StoreRecordText(const std::string& path, const StoreFile& file) {
   out += "  state: " + std::string(StateNote(file.state)) + ", " + std::to_string(file.size) +
          " bytes\n";
   if (file.state != StoreState::kValid) return out;
-  out += "  latest_day: " +
-         (file.record.latest_day.empty() ? std::string("(empty)") : DayText(file.record.latest_day)) +
-         "\n";
+  out +=
+      "  latest_day: " +
+      (file.record.latest_day.empty() ? std::string("(empty)") : DayText(file.record.latest_day)) +
+      "\n";
   out += "  agents: " + std::to_string(file.record.days_by_agent.size()) + "\n";
   for (const auto& entry : file.record.days_by_agent) {
     out += "    " + AgentSummary(entry.first, entry.second) + "\n";

@@ -25,8 +25,8 @@ AppMessenger::Outcome AppMessenger::Request(const std::string& channel,
   reply->clear();
   auto pending = std::make_shared<ReplySlot>();
   auto holder = std::make_unique<std::shared_ptr<ReplySlot>>(pending);
-  if (!host_->send_message(host_->engine, channel.c_str(), message.data(), message.size(),
-                           &OnReply, holder.get())) {
+  if (!host_->send_message(host_->engine, channel.c_str(), message.data(), message.size(), &OnReply,
+                           holder.get())) {
     return Outcome::kRefused;  // the callback will never run: holder frees the state
   }
   holder.release();  // now owned by the callback

@@ -18,10 +18,9 @@ std::string ArgumentLine(std::string_view argument);  // "ARG <hex>"
 // "<channel> <hex>", or "<channel> EMPTY" for an empty reply.
 std::string ReplyLine(std::string_view channel, const uint8_t* data, size_t size);
 // The same line with its line end, added to the end of *text.
-void AppendReplyLine(std::string_view channel, const uint8_t* data, size_t size,
-                     std::string* text);
-std::string TimeoutLine(std::string_view channel);    // "<channel> TIMEOUT"
-std::string ErrorLine(std::string_view text);         // "ERROR <text>"
+void AppendReplyLine(std::string_view channel, const uint8_t* data, size_t size, std::string* text);
+std::string TimeoutLine(std::string_view channel);  // "<channel> TIMEOUT"
+std::string ErrorLine(std::string_view text);       // "ERROR <text>"
 // "TIME <channel> <microseconds>": how long the request on channel waited for
 // its reply (or its timeout), written only under "@timing".
 std::string TimeLine(std::string_view channel, uint64_t microseconds);

@@ -37,15 +37,31 @@ TEST(RepliesFile, LinesReadBackAsTheyWereWritten) {
       {"empty argument", ArgumentLine(""), Kind::kArgument, "", {}, "", 0},
       {"empty argument, blank dropped", "ARG", Kind::kArgument, "", {}, "", 0},
       {"reply", ReplyLine("a.b/c", reply, 3), Kind::kReply, "a.b/c", {0x0C, 0x01, 0x00}, "", 0},
-      {"reply with line end", ReplyLine("ch", reply, 3) + "\r", Kind::kReply, "ch",
-       {0x0C, 0x01, 0x00}, "", 0},
+      {"reply with line end",
+       ReplyLine("ch", reply, 3) + "\r",
+       Kind::kReply,
+       "ch",
+       {0x0C, 0x01, 0x00},
+       "",
+       0},
       {"empty reply", ReplyLine("ch", nullptr, 0), Kind::kReply, "ch", {}, "", 0},
       {"timeout", TimeoutLine("ch"), Kind::kTimeout, "ch", {}, "", 0},
       {"error", ErrorLine("no way"), Kind::kError, "", {}, "no way", 0},
-      {"time", TimeLine("ch", 18446744073709551615u), Kind::kTime, "ch", {}, "",
+      {"time",
+       TimeLine("ch", 18446744073709551615u),
+       Kind::kTime,
+       "ch",
+       {},
+       "",
        18446744073709551615u},
-      {"span", SpanLine(10002, 18446744073709551615u), Kind::kSpan, "", {}, "",
-       18446744073709551615u, 10002},
+      {"span",
+       SpanLine(10002, 18446744073709551615u),
+       Kind::kSpan,
+       "",
+       {},
+       "",
+       18446744073709551615u,
+       10002},
       {"span of nothing", SpanLine(0, 0), Kind::kSpan, "", {}, "", 0, 0},
   };
   for (const auto& c : kCases) {
@@ -62,10 +78,10 @@ TEST(RepliesFile, LinesReadBackAsTheyWereWritten) {
 }
 
 TEST(RepliesFile, LinesOfNoKnownFormAreRefused) {
-  for (const char* text : {"", "ch", " 0c00", "ch 0c0", "ch zz", "ch ", "ARG 0", "TIME ch",
-                           "TIME ch 1x", "TIME  5", "TIME ch 18446744073709551616",
-                           "TIME ch 99999999999999999999", "SPAN 2", "SPAN 2 ", "SPAN  5",
-                           "SPAN x 5", "SPAN 2 5 7", "SPAN 18446744073709551616 1"}) {
+  for (const char* text :
+       {"", "ch", " 0c00", "ch 0c0", "ch zz", "ch ", "ARG 0", "TIME ch", "TIME ch 1x", "TIME  5",
+        "TIME ch 18446744073709551616", "TIME ch 99999999999999999999", "SPAN 2", "SPAN 2 ",
+        "SPAN  5", "SPAN x 5", "SPAN 2 5 7", "SPAN 18446744073709551616 1"}) {
     SCOPED_TRACE(text);
     RepliesLine line;
     line.text = "unchanged";

@@ -44,7 +44,8 @@ void RunDemo(const FlutterAppHost* host, int argc, const char* const* argv) {
   }
   for (const std::string& name : names) {
     if (!ask(kInitializeAppChannel, InitializeAppRequest(name))) break;
-    report.AddBlock("initializeApp " + keldan::Quote(name) + ":", DescribeInitializeAppReply(reply));
+    report.AddBlock("initializeApp " + keldan::Quote(name) + ":",
+                    DescribeInitializeAppReply(reply));
     app.Render(report.Text());
   }
   if (!names.empty() && ask(kInitializeCoreChannel, InitializeCoreRequest())) {

@@ -19,7 +19,9 @@ using flutter::EncodableList;
 using flutter::EncodableValue;
 using ::testing::ElementsAre;
 
-std::vector<uint8_t> Encode(const EncodableValue& value) { return *BridgeCodec().EncodeMessage(value); }
+std::vector<uint8_t> Encode(const EncodableValue& value) {
+  return *BridgeCodec().EncodeMessage(value);
+}
 
 TEST(DemoBridgeTest, NamesAreTheArgumentsThatAreNotOptions) {
   EXPECT_THAT(AppNamesFromArguments({"alpha", "--flag", "-x", "", "--", "b"}),
@@ -30,9 +32,9 @@ TEST(DemoBridgeTest, RequestsAsTheBridgeReadsThem) {
   EXPECT_EQ(InitializeCoreRequest(), std::vector<uint8_t>{0x00});
   auto decoded = BridgeCodec().DecodeMessage(InitializeAppRequest("a"));
   ASSERT_NE(decoded, nullptr);
-  EXPECT_EQ(*decoded, EncodableValue(EncodableList{
-                          EncodableValue("a"),
-                          EncodableValue(CustomEncodableValue(CoreFirebaseOptions()))}));
+  EXPECT_EQ(*decoded,
+            EncodableValue(EncodableList{
+                EncodableValue("a"), EncodableValue(CustomEncodableValue(CoreFirebaseOptions()))}));
 }
 
 TEST(DemoBridgeTest, RepliesAsReadableLines) {

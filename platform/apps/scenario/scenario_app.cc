@@ -46,8 +46,7 @@ keldan::StatusOr<Scenario> LoadScenario(const std::string& path) {
   if (path.empty()) return keldan::Failure("no --scenario=PATH argument");
   // The text is let go once parsed: a long scenario's text would otherwise
   // stay in the host's memory for the whole run.
-  const keldan::StatusOr<std::string> contents =
-      keldan::ReadWholeFile(path, kMaxScenarioFileSize);
+  const keldan::StatusOr<std::string> contents = keldan::ReadWholeFile(path, kMaxScenarioFileSize);
   if (!contents.ok()) return keldan::Failure("cannot read the scenario file " + path);
   keldan::StatusOr<Scenario> scenario = ParseScenario(*contents);
   if (!scenario.ok()) {

@@ -63,10 +63,14 @@ TEST(ScenarioParse, BadLinesAreRejectedWithTheirLineNumber) {
       {"non-hex digit", "ch 0g", "line 1: bad hexadecimal message on channel ch"},
       {"split byte", "ch 0 0", "line 1: bad hexadecimal message on channel ch"},
       {"no channel", " 00", "line 1: a request needs a channel name before the space"},
-      {"wait without number", "@wait", "line 1: @wait needs a number of milliseconds from 0 to 600000"},
-      {"wait not a number", "@wait 1s", "line 1: @wait needs a number of milliseconds from 0 to 600000"},
-      {"wait too long", "@wait 600001", "line 1: @wait needs a number of milliseconds from 0 to 600000"},
-      {"wait huge", "@wait 99999999999999999999", "line 1: @wait needs a number of milliseconds from 0 to 600000"},
+      {"wait without number", "@wait",
+       "line 1: @wait needs a number of milliseconds from 0 to 600000"},
+      {"wait not a number", "@wait 1s",
+       "line 1: @wait needs a number of milliseconds from 0 to 600000"},
+      {"wait too long", "@wait 600001",
+       "line 1: @wait needs a number of milliseconds from 0 to 600000"},
+      {"wait huge", "@wait 99999999999999999999",
+       "line 1: @wait needs a number of milliseconds from 0 to 600000"},
       {"wait-file without path", "@wait-file  ", "line 1: @wait-file needs a path"},
       {"flag with operand", "@no-frame yes", "line 1: @no-frame takes no operand"},
       {"timing with operand", "@timing on", "line 1: @timing takes no operand"},
@@ -81,8 +85,8 @@ TEST(ScenarioParse, BadLinesAreRejectedWithTheirLineNumber) {
 }
 
 TEST(ScenarioArguments, TakesTheTwoPathsAndIgnoresTheRest) {
-  const char* argv[] = {"--scenario=Z:\\a b\\s.txt", "plain", "--replies=", "--replies=C:\\r.txt",
-                        "--scenario", nullptr};
+  const char* argv[] = {"--scenario=Z:\\a b\\s.txt", "plain",      "--replies=",
+                        "--replies=C:\\r.txt",       "--scenario", nullptr};
   ScenarioArguments arguments = ParseScenarioArguments(6, argv);
   EXPECT_EQ(arguments.scenario_path, "Z:\\a b\\s.txt");
   EXPECT_EQ(arguments.replies_path, "C:\\r.txt");

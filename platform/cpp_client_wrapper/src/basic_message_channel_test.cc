@@ -48,10 +48,12 @@ using Replies = std::vector<std::vector<uint8_t>>;
 TEST(BasicMessageChannel, HandlerGetsDecodedValueAndRepliesEncoded) {
   RecordingMessenger messenger;
   BasicMessageChannel<> channel(&messenger, "echo", &StandardMessageCodec::GetInstance());
-  channel.SetMessageHandler([](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
-    reply(EncodableValue(EncodableList{message}));
-  });
-  EXPECT_EQ(messenger.Deliver("echo", {0x07, 0x01, 0x61}), (Replies{{0x0C, 0x01, 0x07, 0x01, 0x61}}));
+  channel.SetMessageHandler(
+      [](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
+        reply(EncodableValue(EncodableList{message}));
+      });
+  EXPECT_EQ(messenger.Deliver("echo", {0x07, 0x01, 0x61}),
+            (Replies{{0x0C, 0x01, 0x07, 0x01, 0x61}}));
   // An empty message is null.
   EXPECT_EQ(messenger.Deliver("echo", {}), (Replies{{0x0C, 0x01, 0x00}}));
 
@@ -67,11 +69,10 @@ TEST(BasicMessageChannel, UndecodableMessageGetsOneEmptyReplyAndALine) {
   RecordingMessenger messenger;
   BasicMessageChannel<> channel(&messenger, "some.channel", &StandardMessageCodec::GetInstance());
   int calls = 0;
-  channel.SetMessageHandler(
-      [&](const EncodableValue&, const MessageReply<EncodableValue>& reply) {
-        ++calls;
-        reply(EncodableValue());
-      });
+  channel.SetMessageHandler([&](const EncodableValue&, const MessageReply<EncodableValue>& reply) {
+    ++calls;
+    reply(EncodableValue());
+  });
   testing::internal::CaptureStderr();
   Replies replies = messenger.Deliver("some.channel", {0x07, 0x09, 0x61});
   std::string diagnostics = testing::internal::GetCapturedStderr();

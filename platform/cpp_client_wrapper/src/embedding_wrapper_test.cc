@@ -211,8 +211,8 @@ TEST(AppMessages, ReachHandlersOnThisThreadAndCarryTheirReplies) {
       });
   ReplyLog log(controller.engine()->messenger());
   ASSERT_TRUE(log.WaitFor(4));
-  EXPECT_THAT(log.lines(), ElementsAre("test/echo:echo:hi", "test/none:", "keldan/probe:1",
-                                       "test/echo:echo:"));
+  EXPECT_THAT(log.lines(),
+              ElementsAre("test/echo:echo:hi", "test/none:", "keldan/probe:1", "test/echo:echo:"));
   EXPECT_THAT(handler_threads, ElementsAre(main_thread, main_thread));
 }
 

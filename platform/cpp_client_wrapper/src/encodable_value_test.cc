@@ -65,7 +65,8 @@ TEST(EncodableValue, OrderingIsTotalAndExact) {
     EXPECT_NE(c.lower, c.higher);
   }
   EXPECT_EQ(EncodableValue(nan), EncodableValue(nan));
-  EXPECT_EQ(EncodableValue(CustomEncodableValue(Point{4})), EncodableValue(CustomEncodableValue(Point{4})));
+  EXPECT_EQ(EncodableValue(CustomEncodableValue(Point{4})),
+            EncodableValue(CustomEncodableValue(Point{4})));
   EncodableValue int_key(CustomEncodableValue(7));
   EncodableValue point_key(CustomEncodableValue(Point{7}));
   EXPECT_NE(int_key, point_key);

@@ -4,8 +4,7 @@
 
 namespace flutter {
 
-FlutterViewController::FlutterViewController(int width, int height,
-                                             const EngineProject& project) {
+FlutterViewController::FlutterViewController(int width, int height, const EngineProject& project) {
   engine_ = std::make_shared<FlutterEngine>(project);
   controller_ = FlutterDesktopViewControllerCreate(width, height, engine_->RelinquishEngine());
   if (controller_ == nullptr) {

@@ -27,10 +27,6 @@ namespace flutter {
 
 namespace {
 
-using codec_format::ReadSize;
-using codec_format::WriteNumber;
-using codec_format::WriteSize;
-using codec_format::WriteString;
 using codec_format::kFalse;
 using codec_format::kFloat32List;
 using codec_format::kFloat64;
@@ -46,6 +42,10 @@ using codec_format::kNull;
 using codec_format::kString;
 using codec_format::kTrue;
 using codec_format::kUInt8List;
+using codec_format::ReadSize;
+using codec_format::WriteNumber;
+using codec_format::WriteSize;
+using codec_format::WriteString;
 
 // The index of each alternative in EncodableValueVariant.
 enum ValueIndex : size_t {

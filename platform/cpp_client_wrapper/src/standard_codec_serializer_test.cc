@@ -70,7 +70,8 @@ TEST(StandardCodec, EveryTypeEncodesToItsPublishedBytesAndBack) {
        "0A 01 00 00 00 00 00 00 FF FF FF FF FF FF FF FF"},
       {"float64 list pads to 8", EncodableValue(std::vector<double>{1.5}),
        "0B 01 00 00 00 00 00 00 00 00 00 00 00 00 F8 3F"},
-      {"float32 list pads to 4", EncodableValue(std::vector<float>{1.5f}), "0E 01 00 00 00 00 C0 3F"},
+      {"float32 list pads to 4", EncodableValue(std::vector<float>{1.5f}),
+       "0E 01 00 00 00 00 C0 3F"},
       {"list [1.5] pads from the message start", EncodableValue(EncodableList{EncodableValue(1.5)}),
        "0C 01 06 00 00 00 00 00 00 00 00 00 00 00 F8 3F"},
       {"list of string and double",
@@ -102,8 +103,11 @@ TEST(StandardCodec, SizesTakeOneThreeOrFiveBytes) {
     size_t size;
     const char* header;
   } cases[] = {
-      {0, "07 00"},          {253, "07 FD"},          {254, "07 FE FE 00"},
-      {65535, "07 FE FF FF"}, {65536, "07 FF 00 00 01 00"},
+      {0, "07 00"},
+      {253, "07 FD"},
+      {254, "07 FE FE 00"},
+      {65535, "07 FE FF FF"},
+      {65536, "07 FF 00 00 01 00"},
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.size);
@@ -139,7 +143,8 @@ TEST(StandardCodec, RoundTripsKeepEveryValueExactly) {
       EncodableValue(std::vector<uint8_t>(70000, 7)),
       EncodableValue(typed_after_odd_offsets),
       EncodableValue(EncodableMap{
-          {EncodableValue(int32_t{1}), EncodableValue(EncodableList{EncodableValue(), EncodableValue(true)})},
+          {EncodableValue(int32_t{1}),
+           EncodableValue(EncodableList{EncodableValue(), EncodableValue(true)})},
           {EncodableValue(int64_t{1}), EncodableValue(EncodableMap{})},
           {EncodableValue(EncodableList{EncodableValue(2.5)}), EncodableValue("list key")},
       }),
@@ -182,10 +187,14 @@ TEST(ByteBufferStreamReader, ReadsPastTheEndThrowAndLeaveTheStreamWhereItWas) {
     std::function<void(ByteBufferStreamReader*)> read;
   } cases[] = {
       {"padding to 8 one byte short", 7, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
-      {"padding to 8 runs far past the end", 3, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
-      {"padding to 4 runs past the end", 2, 1, [](ByteBufferStreamReader* r) { r->ReadAlignment(4); }},
-      {"padding to 8 from the very end", 5, 5, [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
-      {"bytes one short of the end", 6, 2, [](ByteBufferStreamReader* r) {
+      {"padding to 8 runs far past the end", 3, 1,
+       [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
+      {"padding to 4 runs past the end", 2, 1,
+       [](ByteBufferStreamReader* r) { r->ReadAlignment(4); }},
+      {"padding to 8 from the very end", 5, 5,
+       [](ByteBufferStreamReader* r) { r->ReadAlignment(8); }},
+      {"bytes one short of the end", 6, 2,
+       [](ByteBufferStreamReader* r) {
          uint8_t buffer[5];
          r->ReadBytes(buffer, sizeof buffer);
        }},
@@ -215,7 +224,8 @@ TEST(StandardCodec, LegacyLargeIntegerReadsAsText) {
 
 // A peer may send a map with a key twice; the reader keeps the value read last.
 TEST(StandardCodec, RepeatedMapKeyKeepsItsLastValue) {
-  std::vector<uint8_t> bytes = Hex("0D 03 07 01 6B 03 01 00 00 00 07 01 6A 00 07 01 6B 03 02 00 00 00");
+  std::vector<uint8_t> bytes =
+      Hex("0D 03 07 01 6B 03 01 00 00 00 07 01 6A 00 07 01 6B 03 02 00 00 00");
   EncodableValue expected(EncodableMap{{EncodableValue("j"), EncodableValue()},
                                        {EncodableValue("k"), EncodableValue(int32_t{2})}});
   auto decoded = Codec().DecodeMessage(bytes);
@@ -321,8 +331,9 @@ TEST(StandardCodec, DeepestAllowedNestingDecodes) {
 
 TEST(StandardCodec, EveryProperPrefixOfAMessageIsRejected) {
   EncodableValue value(EncodableMap{
-      {EncodableValue("k"), EncodableValue(EncodableList{EncodableValue(1.5), EncodableValue(int64_t{9}),
-                                                         EncodableValue(std::vector<int32_t>{1, 2})})},
+      {EncodableValue("k"),
+       EncodableValue(EncodableList{EncodableValue(1.5), EncodableValue(int64_t{9}),
+                                    EncodableValue(std::vector<int32_t>{1, 2})})},
       {EncodableValue(true), EncodableValue(std::string(300, 'v'))},
   });
   std::vector<uint8_t> bytes = Encode(value);

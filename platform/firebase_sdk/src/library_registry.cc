@@ -43,9 +43,10 @@ void RecordLibrary(const std::string& name, const std::string& version) {
   if (it != registry.versions.end()) {
     if (it->second == version) return;
     if (!it->second.empty()) {
-      LogWarning("Library %s is already registered with version %s. This will be "
-                 "overridden with version %s.",
-                 name.c_str(), it->second.c_str(), version.c_str());
+      LogWarning(
+          "Library %s is already registered with version %s. This will be "
+          "overridden with version %s.",
+          name.c_str(), it->second.c_str(), version.c_str());
     }
     it->second = version;
   } else {

@@ -13,11 +13,11 @@
 namespace firebase {
 namespace {
 
+using keldan::test::LogCapture;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::IsSubsetOf;
 using ::testing::Pair;
-using keldan::test::LogCapture;
 
 std::vector<std::string> AgentEntries() {
   std::vector<std::string> entries;
@@ -56,10 +56,9 @@ TEST(LibraryRegistry, ReplacingAVersionWarnsOnlyWhenTheOldOneWasSet) {
 
 TEST(LibraryRegistry, BuiltInEntriesAreRecordedOnce) {
   RecordBuiltInLibraries();
-  EXPECT_THAT(AgentEntries(),
-              ::testing::IsSupersetOf({"fire-cpp/12.7.0", "fire-cpp-arch/x86_64",
-                                       "fire-cpp-buildsrc/github_action_built",
-                                       "fire-cpp-os/windows", "fire-cpp-stl/MD"}));
+  EXPECT_THAT(AgentEntries(), ::testing::IsSupersetOf({"fire-cpp/12.7.0", "fire-cpp-arch/x86_64",
+                                                       "fire-cpp-buildsrc/github_action_built",
+                                                       "fire-cpp-os/windows", "fire-cpp-stl/MD"}));
   RecordLibrary("fire-cpp-os", "other");
   LogCapture capture;
   RecordBuiltInLibraries();  // a second time: nothing is recorded again

@@ -11,8 +11,8 @@
 namespace firebase {
 namespace {
 
-const char* const kPrefixes[] = {"VERBOSE: ", "DEBUG: ", "INFO: ",
-                                 "WARNING: ", "ERROR: ", "ASSERT: "};
+const char* const kPrefixes[] = {
+    "VERBOSE: ", "DEBUG: ", "INFO: ", "WARNING: ", "ERROR: ", "ASSERT: "};
 
 // The characters of the message text kept in the buffer: one byte short of it,
 // so that longer messages keep 510 characters.
@@ -69,8 +69,7 @@ void PutEscaped(TextWriter* out, std::string_view text) {
 
 // An outside text (a %s or %c argument) with its field width: at most
 // max_length bytes are read (a precision may bound a text with no NUL).
-void PutOutsideText(TextWriter* out, const char* text, size_t max_length, bool left,
-                    size_t width) {
+void PutOutsideText(TextWriter* out, const char* text, size_t max_length, bool left, size_t width) {
   if (text == nullptr) text = "(null)";
   size_t length = 0;
   while (length < max_length && text[length] != '\0') ++length;
@@ -134,7 +133,8 @@ bool ReadConversion(const char** cursor, va_list* args, Conversion* conversion) 
       conversion->left = true;
       if (!conversion->Add("-", 1)) return false;
     }
-    conversion->width = width < 0 ? 0u - static_cast<unsigned>(width) : static_cast<unsigned>(width);
+    conversion->width =
+        width < 0 ? 0u - static_cast<unsigned>(width) : static_cast<unsigned>(width);
     if (conversion->width > kLogBufferSize * 16) conversion->width = kLogBufferSize * 16;
     ++p;
   } else {
@@ -203,8 +203,7 @@ bool PutConversion(TextWriter* out, const Conversion& conversion, va_list* args)
       if (length == "j") return PutNumber(out, conversion, va_arg(*args, uintmax_t)), true;
       if (length == "z") return PutNumber(out, conversion, va_arg(*args, size_t)), true;
       if (length == "t") {
-        return PutNumber(out, conversion, va_arg(*args, std::make_unsigned<ptrdiff_t>::type)),
-               true;
+        return PutNumber(out, conversion, va_arg(*args, std::make_unsigned<ptrdiff_t>::type)), true;
       }
       if (length.empty() || length == "h" || length == "hh") {
         return PutNumber(out, conversion, va_arg(*args, unsigned)), true;
@@ -280,8 +279,7 @@ void FormatLogText(char (&buffer)[kLogBufferSize], const char* format, va_list a
   out.Finish();
 }
 
-void FormatDebuggerLine(char (&buffer)[kDebuggerBufferSize], LogLevel level,
-                        const char* text) {
+void FormatDebuggerLine(char (&buffer)[kDebuggerBufferSize], LogLevel level, const char* text) {
   // One byte short of the buffer, so at most 1,022 characters are kept.
   if (std::snprintf(buffer, kDebuggerBufferSize - 1, "%s%s", LogLevelPrefix(level), text) < 0) {
     buffer[0] = '\0';

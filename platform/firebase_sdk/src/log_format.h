@@ -22,8 +22,7 @@ void FormatLogText(char (&buffer)[kLogBufferSize], const char* format, va_list a
 
 // Prefix and text without a line end; a longer line keeps its first 1,022
 // characters.
-void FormatDebuggerLine(char (&buffer)[kDebuggerBufferSize], LogLevel level,
-                        const char* text);
+void FormatDebuggerLine(char (&buffer)[kDebuggerBufferSize], LogLevel level, const char* text);
 
 }  // namespace firebase
 

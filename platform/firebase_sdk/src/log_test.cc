@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "debug_output.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "debug_output.h"
 #include "log_format.h"
 #include "support/log_capture.h"
 
 namespace firebase {
 namespace {
 
+using keldan::test::LogCapture;
 using ::testing::ElementsAre;
 using ::testing::Pair;
-using keldan::test::LogCapture;
 
 std::vector<std::string>& DebuggerLines() {
   static auto* lines = new std::vector<std::string>;
@@ -112,9 +112,9 @@ TEST(Log, DebuggerLineIsPrefixAndTextCutTo1022Characters) {
     std::string expected_start;
     size_t expected_length;
   } kCases[] = {
-      {kLogLevelVerbose, 1, "VERBOSE: x", 10}, {kLogLevelDebug, 1, "DEBUG: x", 8},
-      {kLogLevelInfo, 1, "INFO: x", 7},        {kLogLevelWarning, 1, "WARNING: x", 10},
-      {kLogLevelError, 1, "ERROR: x", 8},      {kLogLevelAssert, 1, "ASSERT: x", 9},
+      {kLogLevelVerbose, 1, "VERBOSE: x", 10},  {kLogLevelDebug, 1, "DEBUG: x", 8},
+      {kLogLevelInfo, 1, "INFO: x", 7},         {kLogLevelWarning, 1, "WARNING: x", 10},
+      {kLogLevelError, 1, "ERROR: x", 8},       {kLogLevelAssert, 1, "ASSERT: x", 9},
       {kLogLevelError, 1015, "ERROR: x", 1022}, {kLogLevelError, 1014, "ERROR: x", 1021},
       {kLogLevelError, 1016, "ERROR: x", 1022},
   };
@@ -131,8 +131,7 @@ TEST(Log, DefaultSinkWritesPrefixTextAndLineFeedToStandardOutput) {
   ::testing::internal::CaptureStdout();
   DefaultLogSink(kLogLevelWarning, "careful");
   DefaultLogSink(kLogLevelError, "50% done %s");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            "WARNING: careful\nERROR: 50% done %s\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "WARNING: careful\nERROR: 50% done %s\n");
 }
 
 TEST(Log, MessageOnStandardOutputIsCutTo510Characters) {
@@ -164,8 +163,7 @@ TEST(Log, ControlCharactersOfOutsideTextAreEscapedOnBothOutputs) {
       {"carriage return", "a\rERROR: b", "a\\rERROR: b"},
       {"tab", "a\tb", "a\\tb"},
       {"terminal escape", "\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
-      {"other C0 controls", std::string("\x01\x08\x0b\x0c\x1f", 5),
-       "\\x01\\x08\\x0b\\x0c\\x1f"},
+      {"other C0 controls", std::string("\x01\x08\x0b\x0c\x1f", 5), "\\x01\\x08\\x0b\\x0c\\x1f"},
       {"delete", "a\x7f", "a\\x7f"},
       {"C1 controls in UTF-8", "\xc2\x80-\xc2\x85-\xc2\x9b-\xc2\x9f",
        "\\u0080-\\u0085-\\u009b-\\u009f"},
@@ -176,7 +174,8 @@ TEST(Log, ControlCharactersOfOutsideTextAreEscapedOnBothOutputs) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    const std::string line = "ERROR: App " + c.shown + " already created, options will not be applied.";
+    const std::string line =
+        "ERROR: App " + c.shown + " already created, options will not be applied.";
     DebuggerLines().clear();
     ::testing::internal::CaptureStdout();
     LogError("App %s already created, options will not be applied.", c.name.c_str());
@@ -193,19 +192,23 @@ TEST(Log, ConversionsFormatAsTheCLibraryDoes) {
     const char* label;
     std::string (*format)(Printer);
   } kCases[] = {
-      {"integers", [](Printer f) { return f("%d %i %5d|%-5d|%05d %+d % d", -5, 7, 42, 42, 42, 3, 3); }},
-      {"lengths", [](Printer f) {
-         return f("%ld %lu %lld %llu %zu %hd %hhu", -70000L, 4000000000UL, -(1LL << 40),
-                  ~0ULL, static_cast<size_t>(12345), 70000, 300);
+      {"integers",
+       [](Printer f) { return f("%d %i %5d|%-5d|%05d %+d % d", -5, 7, 42, 42, 42, 3, 3); }},
+      {"lengths",
+       [](Printer f) {
+         return f("%ld %lu %lld %llu %zu %hd %hhu", -70000L, 4000000000UL, -(1LL << 40), ~0ULL,
+                  static_cast<size_t>(12345), 70000, 300);
        }},
       {"unsigned forms", [](Printer f) { return f("%08x %X %o %#x", 0xbeefu, 0xabcu, 8u, 255u); }},
       {"floating point", [](Printer f) { return f("%5.1f %e %g %.0f", 2.25, 1e10, 0.5, 2.5); }},
       {"star width and precision",
-       [](Printer f) { return f("[%*d] [%-*d] [%*s] [%.*s] [%.*s]", 6, 1, 6, 2, -4, "ab", 2, "xyz",
-                             -1, "all"); }},
+       [](Printer f) {
+         return f("[%*d] [%-*d] [%*s] [%.*s] [%.*s]", 6, 1, 6, 2, -4, "ab", 2, "xyz", -1, "all");
+       }},
       {"texts with width and precision",
-       [](Printer f) { return f("[%8s] [%-8s] [%.2s] [%5.1s] [%s]", "ab", "ab", "abcdef", "abc",
-                             "plain"); }},
+       [](Printer f) {
+         return f("[%8s] [%-8s] [%.2s] [%5.1s] [%s]", "ab", "ab", "abcdef", "abc", "plain");
+       }},
       {"percent and characters", [](Printer f) { return f("100%% %c%c [%3c]", 'o', 'k', '!'); }},
   };
   for (const auto& c : kCases) {
@@ -219,8 +222,7 @@ TEST(Log, ConversionsFormatAsTheCLibraryDoes) {
   } kEscaped[] = {
       {"precision bounds a text without a NUL", Formatted("%.3s|", kUnterminated), "abc|"},
       {"precision counts bytes before escaping", Formatted("%.2s|", "\n\nX"), "\\n\\n|"},
-      {"width counts the escaped text", Formatted("[%5s] [%-5s]", "\n", "\t"),
-       "[   \\n] [\\t   ]"},
+      {"width counts the escaped text", Formatted("[%5s] [%-5s]", "\n", "\t"), "[   \\n] [\\t   ]"},
       {"character argument", Formatted("%c|%c", '\n', '\x1b'), "\\n|\\x1b"},
       {"null text", Formatted("%s", static_cast<const char*>(nullptr)), "(null)"},
       {"own line feed kept", Formatted("a\n%s", "b\nc"), "a\nb\\nc"},

@@ -10,9 +10,7 @@ namespace {
 
 constexpr size_t kVisibleKeyBytes = 4;
 
-bool IsUtf8Continuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
+bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -38,8 +36,7 @@ std::string DescribeAddedApp(const std::string& name, const AppOptionSet& option
   const int length = std::snprintf(
       nullptr, 0, kFormat, name.c_str(), masked_key.c_str(), options.app_id.c_str(),
       options.database_url.c_str(), options.messaging_sender_id.c_str(),
-      options.storage_bucket.c_str(), options.project_id.c_str(),
-      static_cast<unsigned>(app_id));
+      options.storage_bucket.c_str(), options.project_id.c_str(), static_cast<unsigned>(app_id));
   if (length <= 0) return std::string();
   std::string text(static_cast<size_t>(length) + 1, '\0');
   std::snprintf(&text[0], text.size(), kFormat, name.c_str(), masked_key.c_str(),

@@ -16,8 +16,7 @@ uint32_t AppIdentifier(const void* app);
 // "Added app name=..., options, ..." for the app of that name, options and
 // identifier, with the API key masked. Names and option values are inserted as
 // they are, never read as a format.
-std::string DescribeAddedApp(const std::string& name, const AppOptionSet& options,
-                             uint32_t app_id);
+std::string DescribeAddedApp(const std::string& name, const AppOptionSet& options, uint32_t app_id);
 
 }  // namespace firebase
 

@@ -17,8 +17,13 @@ TEST(MaskApiKey, KeepsOnlyTheLastFourBytesWithoutSplittingACharacter) {
       {"abcde", "*bcde"},
       {"AIzaSyD-made-up-key-1234", "********************1234"},
       // "é" is two bytes; the last four bytes start inside it.
-      {"xyz\xC3\xA9" "abc", "*****abc"},
-      {"xy\xC3\xA9" "ab", "**\xC3\xA9" "ab"},
+      {"xyz\xC3\xA9"
+       "abc",
+       "*****abc"},
+      {"xy\xC3\xA9"
+       "ab",
+       "**\xC3\xA9"
+       "ab"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.key);

@@ -20,8 +20,8 @@
 namespace firebase {
 namespace {
 
-using ::testing::ElementsAreArray;
 using keldan::test::LogCapture;
+using ::testing::ElementsAreArray;
 
 namespace fs = std::filesystem;
 
@@ -31,8 +31,8 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    working_dir_ = std::make_unique<keldan::test::TempWorkingDirectory>(
-        "keldan-app-test-" + std::string(info->name()));
+    working_dir_ = std::make_unique<keldan::test::TempWorkingDirectory>("keldan-app-test-" +
+                                                                        std::string(info->name()));
   }
   void TearDown() override { working_dir_.reset(); }
 
@@ -87,13 +87,22 @@ TEST_F(AppTest, OpenAppLogsItsStepsInOrder) {
     bool created;
     std::vector<std::string> texts;  // "Added app" lines end before " (0x"
   } kCases[] = {
-      {"new app", "order-new", complete, true,
+      {"new app",
+       "order-new",
+       complete,
+       true,
        {"D Creating Firebase App order-new for Firebase C++ 12.7.0",
         "D Added app name=order-new" + added_tail}},
-      {"name holding format directives", "order-%s%n", complete, true,
+      {"name holding format directives",
+       "order-%s%n",
+       complete,
+       true,
        {"D Creating Firebase App order-%s%n for Firebase C++ 12.7.0",
         "D Added app name=order-%s%n" + added_tail}},
-      {"existing name", "order-new", nothing, true,
+      {"existing name",
+       "order-new",
+       nothing,
+       true,
        {"E App order-new already created, options will not be applied."}},
       {"API key missing, no file", "order-no-key", no_key, false, {}},
       {"everything missing, no file", "order-nothing", nothing, false, {}},
@@ -159,9 +168,9 @@ TEST_F(AppTest, MissingOptionsAreCompletedFromTheOptionsFile) {
 TEST_F(AppTest, OpenAppRecordsTheBuiltInLibraries) {
   ASSERT_NE(OpenApp(CompleteOptions("k"), "libraries"), nullptr);
   const std::string agent = AgentString();
-  for (const char* entry : {"fire-cpp/12.7.0", "fire-cpp-arch/x86_64",
-                            "fire-cpp-buildsrc/github_action_built", "fire-cpp-os/windows",
-                            "fire-cpp-stl/MD"}) {
+  for (const char* entry :
+       {"fire-cpp/12.7.0", "fire-cpp-arch/x86_64", "fire-cpp-buildsrc/github_action_built",
+        "fire-cpp-os/windows", "fire-cpp-stl/MD"}) {
     EXPECT_NE(agent.find(entry), std::string::npos) << entry;
   }
 }

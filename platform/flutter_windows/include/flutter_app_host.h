@@ -36,8 +36,8 @@ typedef struct FlutterAppHost {
 
 // The application's entry, exported under the name "FlutterAppMain". It should
 // return soon after the engine begins to shut down.
-typedef void (*FlutterAppMainFunction)(const FlutterAppHost* host, const char* entrypoint,
-                                       int argc, const char* const* argv);
+typedef void (*FlutterAppMainFunction)(const FlutterAppHost* host, const char* entrypoint, int argc,
+                                       const char* const* argv);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -22,8 +22,7 @@ typedef struct FlutterDesktopMessageResponseHandle FlutterDesktopMessageResponse
 
 // Called with the reply to a message sent with FlutterDesktopMessengerSendWithReply.
 // An empty reply has data null and data_size 0.
-typedef void (*FlutterDesktopBinaryReply)(const uint8_t* data, size_t data_size,
-                                          void* user_data);
+typedef void (*FlutterDesktopBinaryReply)(const uint8_t* data, size_t data_size, void* user_data);
 
 typedef struct {
   size_t struct_size;
@@ -40,8 +39,7 @@ typedef void (*FlutterDesktopMessageCallback)(FlutterDesktopMessengerRef messeng
 
 // Sends a message to the application with no reply expected.
 FLUTTER_EXPORT bool FlutterDesktopMessengerSend(FlutterDesktopMessengerRef messenger,
-                                                const char* channel,
-                                                const uint8_t* message,
+                                                const char* channel, const uint8_t* message,
                                                 size_t message_size);
 
 FLUTTER_EXPORT bool FlutterDesktopMessengerSendWithReply(

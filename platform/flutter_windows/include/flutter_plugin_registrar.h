@@ -21,8 +21,7 @@ typedef void (*FlutterDesktopOnPluginRegistrarDestroyed)(FlutterDesktopPluginReg
 // Offered every message of the top-level window before the host handles it.
 // Returns true and sets *result when it answers the message.
 typedef bool (*FlutterDesktopWindowProcCallback)(HWND hwnd, UINT message, WPARAM wparam,
-                                                  LPARAM lparam, void* user_data,
-                                                  LRESULT* result);
+                                                 LPARAM lparam, void* user_data, LRESULT* result);
 
 FLUTTER_EXPORT FlutterDesktopMessengerRef
 FlutterDesktopPluginRegistrarGetMessenger(FlutterDesktopPluginRegistrarRef registrar);

@@ -189,8 +189,7 @@ bool AppConnection::WaitForShutdown(uint32_t timeout_ms) {
 }
 
 bool AppConnection::SendMessageThunk(void* engine, const char* channel, const uint8_t* data,
-                                     size_t size, FlutterAppReplyCallback reply,
-                                     void* user_data) {
+                                     size_t size, FlutterAppReplyCallback reply, void* user_data) {
   if (engine == nullptr) return false;
   return FromHost(engine)->SendMessageFromApp(channel, data, size, reply, user_data);
 }

@@ -106,13 +106,13 @@ class AppConnection {
 
   mutable std::mutex mutex_;
   std::condition_variable shutdown_signal_;
-  bool shutting_down_ = false;                   // guarded by mutex_
-  bool wake_posted_ = false;                     // guarded by mutex_
-  bool serving_ = false;                         // guarded by mutex_
-  std::deque<AppEvent> events_;                  // guarded by mutex_
-  std::atomic<bool> has_events_{false};          // written under mutex_
-  std::map<uint64_t, PendingReply> pending_;     // guarded by mutex_
-  keldan::ScopedHandle thread_;                  // guarded by mutex_
+  bool shutting_down_ = false;                // guarded by mutex_
+  bool wake_posted_ = false;                  // guarded by mutex_
+  bool serving_ = false;                      // guarded by mutex_
+  std::deque<AppEvent> events_;               // guarded by mutex_
+  std::atomic<bool> has_events_{false};       // written under mutex_
+  std::map<uint64_t, PendingReply> pending_;  // guarded by mutex_
+  keldan::ScopedHandle thread_;               // guarded by mutex_
 
   // The application thread's arguments; set before the thread starts.
   FlutterAppMainFunction app_main_ = nullptr;

@@ -18,8 +18,8 @@ TEST(BundlePath, RelativePathsLandInTheExecutablesFolderAndAnchoredOnesStay) {
   } cases[] = {
       {"the engine's own relative paths", L"C:\\apps\\keldan", L"data\\app.so",
        L"C:\\apps\\keldan\\data\\app.so"},
-      {"dot segments are kept for the full-path call", L"C:\\apps", L".\\data\\..\\data\\icudtl.dat",
-       L"C:\\apps\\.\\data\\..\\data\\icudtl.dat"},
+      {"dot segments are kept for the full-path call", L"C:\\apps",
+       L".\\data\\..\\data\\icudtl.dat", L"C:\\apps\\.\\data\\..\\data\\icudtl.dat"},
       {"a bare name", L"Z:\\b", L"data", L"Z:\\b\\data"},
       {"folder ending in a separator gets no second one", L"C:\\", L"data\\app.so",
        L"C:\\data\\app.so"},

@@ -91,8 +91,7 @@ bool Engine::LoadApplication() {
 
 bool Engine::StartApplication() {
   if (app_main_ == nullptr || connection_ != nullptr || torn_down_) return false;
-  connection_ =
-      std::make_unique<AppConnection>(router_.wake_window(), MessageRouter::kWakeMessage);
+  connection_ = std::make_unique<AppConnection>(router_.wake_window(), MessageRouter::kWakeMessage);
   if (!connection_->Start(app_main_, entrypoint_, arguments_)) {
     ReportError("cannot start the application thread");
     connection_.reset();

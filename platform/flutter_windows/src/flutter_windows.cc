@@ -92,13 +92,13 @@ FlutterDesktopTextureRegistrarRef FlutterDesktopEngineGetTextureRegistrar(
   return engine != nullptr ? ToEngine(engine)->texture_registrar() : nullptr;
 }
 
-void FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopEngineRef engine,
-                                              VoidCallback callback, void* user_data) {
+void FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopEngineRef engine, VoidCallback callback,
+                                              void* user_data) {
   if (engine != nullptr) ToEngine(engine)->SetNextFrameCallback(callback, user_data);
 }
 
-FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(
-    int width, int height, FlutterDesktopEngineRef engine) {
+FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(int width, int height,
+                                                                   FlutterDesktopEngineRef engine) {
   if (engine == nullptr) return nullptr;
   embedding::Engine* target = ToEngine(engine);
   // The library is loaded before the view exists so that a missing
@@ -223,10 +223,9 @@ bool FlutterDesktopMessengerSend(FlutterDesktopMessengerRef messenger, const cha
                                               nullptr);
 }
 
-bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger,
-                                          const char* channel, const uint8_t* message,
-                                          size_t message_size, FlutterDesktopBinaryReply reply,
-                                          void* user_data) {
+bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger, const char* channel,
+                                          const uint8_t* message, size_t message_size,
+                                          FlutterDesktopBinaryReply reply, void* user_data) {
   bool sent = false;
   WithEngine(messenger, [&](embedding::Engine* engine) {
     sent = engine->router().SendToApp(channel, message, message_size, reply, user_data);

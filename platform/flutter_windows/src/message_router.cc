@@ -40,8 +40,7 @@ bool MessageRouter::RegisterWakeClass() {
     window_class.lpfnWndProc = &MessageRouter::WakeWindowProc;
     window_class.hInstance = ModuleHandle();
     window_class.lpszClassName = kWakeWindowClass;
-    return RegisterClassExW(&window_class) != 0 ||
-           GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   }();
   return registered;
 }
@@ -49,8 +48,8 @@ bool MessageRouter::RegisterWakeClass() {
 bool MessageRouter::Start(std::weak_ptr<void> owner) {
   // A message-only window on the platform thread: posting to it is how other
   // threads hand work to the platform thread.
-  wake_window_.reset(CreateWindowExW(0, kWakeWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                     nullptr, ModuleHandle(), nullptr));
+  wake_window_.reset(CreateWindowExW(0, kWakeWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     ModuleHandle(), nullptr));
   if (!wake_window_.valid()) return false;
   owner_ = std::move(owner);
   SetWindowLongPtrW(wake_window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

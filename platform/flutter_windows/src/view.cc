@@ -32,9 +32,9 @@ std::unique_ptr<View> View::Create(int width, int height) {
   // A child of the message-only windows' parent until the host moves it into
   // its window: a child window from the start, without a top-level window of
   // its own on the display.
-  view->hwnd_.reset(CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                                    0, 0, width < 0 ? 0 : width, height < 0 ? 0 : height,
-                                    HWND_MESSAGE, nullptr, ModuleHandle(), nullptr));
+  view->hwnd_.reset(CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0,
+                                    0, width < 0 ? 0 : width, height < 0 ? 0 : height, HWND_MESSAGE,
+                                    nullptr, ModuleHandle(), nullptr));
   if (!view->hwnd_.valid()) return nullptr;
   SetWindowLongPtrW(view->hwnd_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view.get()));
   return view;
@@ -50,7 +50,8 @@ HWND View::TopLevel() const {
   if (!hwnd_.valid()) return nullptr;
   // Until the view is attached its root is no window of the desktop.
   HWND root = GetAncestor(hwnd_.get(), GA_ROOT);
-  if (root == nullptr || root == hwnd_.get() || GetAncestor(root, GA_PARENT) != GetDesktopWindow()) {
+  if (root == nullptr || root == hwnd_.get() ||
+      GetAncestor(root, GA_PARENT) != GetDesktopWindow()) {
     return nullptr;
   }
   return root;

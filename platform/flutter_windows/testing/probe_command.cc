@@ -48,8 +48,8 @@ bool ParseProbeNumber(std::string_view text, int64_t* value) {
   }
   if (text.empty()) return false;
   // Accumulated as unsigned so that the most negative value still fits.
-  const uint64_t limit = negative ? uint64_t{1} << 63
-                                  : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  const uint64_t limit =
+      negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   uint64_t magnitude = 0;
   for (char c : text) {
     int digit = DigitValue(c, base);

@@ -20,7 +20,7 @@ namespace embedding {
 inline constexpr char kProbeChannel[] = "keldan/probe";
 
 struct ProbeRequest {
-  std::string command;             // empty for a blank request
+  std::string command;  // empty for a blank request
   std::vector<std::string> arguments;
 };
 

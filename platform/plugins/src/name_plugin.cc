@@ -26,6 +26,6 @@ void AnswerWithName(FlutterDesktopMessengerRef messenger, const FlutterDesktopMe
 
 extern "C" void KELDAN_PLUGIN_ENTRY(FlutterDesktopPluginRegistrarRef registrar) {
   if (registrar == nullptr) return;
-  FlutterDesktopMessengerSetCallback(FlutterDesktopPluginRegistrarGetMessenger(registrar),
-                                     kChannel, &AnswerWithName, nullptr);
+  FlutterDesktopMessengerSetCallback(FlutterDesktopPluginRegistrarGetMessenger(registrar), kChannel,
+                                     &AnswerWithName, nullptr);
 }

@@ -58,25 +58,24 @@ class BasicMessageChannel {
     }
     const MessageCodec<T>* codec = codec_;
     std::string name = name_;
-    BinaryMessageHandler binary_handler = [handler, codec, name](
-                                              const uint8_t* message, size_t message_size,
-                                              BinaryReply reply) {
-      std::unique_ptr<T> value = codec->DecodeMessage(message, message_size);
-      if (value == nullptr) {
-        std::cerr << "Unable to decode message on channel " << name << std::endl;
-        reply(nullptr, 0);
-        return;
-      }
-      MessageReply<T> send_reply = [codec, reply](const T& response) {
-        std::unique_ptr<std::vector<uint8_t>> bytes = codec->EncodeMessage(response);
-        if (bytes == nullptr) {
-          reply(nullptr, 0);
-          return;
-        }
-        reply(bytes->data(), bytes->size());
-      };
-      handler(*value, send_reply);
-    };
+    BinaryMessageHandler binary_handler =
+        [handler, codec, name](const uint8_t* message, size_t message_size, BinaryReply reply) {
+          std::unique_ptr<T> value = codec->DecodeMessage(message, message_size);
+          if (value == nullptr) {
+            std::cerr << "Unable to decode message on channel " << name << std::endl;
+            reply(nullptr, 0);
+            return;
+          }
+          MessageReply<T> send_reply = [codec, reply](const T& response) {
+            std::unique_ptr<std::vector<uint8_t>> bytes = codec->EncodeMessage(response);
+            if (bytes == nullptr) {
+              reply(nullptr, 0);
+              return;
+            }
+            reply(bytes->data(), bytes->size());
+          };
+          handler(*value, send_reply);
+        };
     messenger_->SetMessageHandler(name_, std::move(binary_handler));
   }
 

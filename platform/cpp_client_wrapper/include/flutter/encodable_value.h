@@ -46,8 +46,8 @@ using EncodableMap = std::map<EncodableValue, EncodableValue>;
 // and are otherwise equivalent.
 class CustomEncodableValue {
  public:
-  template <typename T, typename = std::enable_if_t<
-                            !std::is_same_v<std::decay_t<T>, CustomEncodableValue>>>
+  template <typename T,
+            typename = std::enable_if_t<!std::is_same_v<std::decay_t<T>, CustomEncodableValue>>>
   explicit CustomEncodableValue(T&& value)
       : value_(std::forward<T>(value)), compare_(&Compare<std::decay_t<T>>) {}
 
@@ -135,10 +135,9 @@ class CustomEncodableValue {
 
 // The alternatives, in the order of their index.
 using EncodableValueVariant =
-    std::variant<std::monostate, bool, int32_t, int64_t, double, std::string,
-                 std::vector<uint8_t>, std::vector<int32_t>, std::vector<int64_t>,
-                 std::vector<double>, EncodableList, EncodableMap, CustomEncodableValue,
-                 std::vector<float>>;
+    std::variant<std::monostate, bool, int32_t, int64_t, double, std::string, std::vector<uint8_t>,
+                 std::vector<int32_t>, std::vector<int64_t>, std::vector<double>, EncodableList,
+                 EncodableMap, CustomEncodableValue, std::vector<float>>;
 
 // One encodable value. std::get, std::get_if and std::holds_alternative work on
 // it as on the variant it derives from.

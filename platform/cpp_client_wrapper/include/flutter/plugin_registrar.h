@@ -15,7 +15,6 @@
 
 namespace flutter {
 
-
 class PluginRegistrar {
  public:
   // Takes the engine registrar's messenger and texture registrar.

@@ -38,8 +38,7 @@ void DefaultLogSink(LogLevel level, const char* text);
 // are shown escaped ("\n", "\r", "\t", "\x1b", "\u009b"), so that it can
 // neither break a log line nor forge one.
 void LogMessageV(LogLevel level, const char* format, va_list args);
-void LogMessage(LogLevel level, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void LogMessage(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 void LogDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
