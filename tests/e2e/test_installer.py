@@ -1,8 +1,7 @@
-"""The installer (keldan-VERSION.msi) and signing: the installer holds what the
-zip holds; under Wine's msiexec it installs silently for the user, gives a
-runnable program with its shortcut and its entry in the installed programs,
-replaces an older version in place and uninstalls without touching the
-user's data; scripts/package --sign signs every image and the installer.
+"""The installer (keldan-VERSION.msi): it holds what the zip holds, and under
+Wine's msiexec it installs silently for the user, gives a runnable program
+with its shortcut and its entry in the installed programs, replaces an older
+version in place and uninstalls without touching the user's data.
 
 Every Wine test runs in a fresh prefix of its own: a copy of one prefix made
 for this module and never used, which costs seconds where making one costs a
@@ -11,107 +10,26 @@ installed prefix, in the order of this file."""
 
 import getpass
 import os
-import secrets
 import shutil
 import subprocess
-import zipfile
 
 import pytest
 
 from keldan_e2e import (INSTALLER, PACKAGE, ROOT, VERSION, VERSION_NUMBERS, WinePrefix,
                         wine_path)
+from package_files import installer_version, msi_tree, tree, zip_tree
 
-TOP = "keldan-" + VERSION
 BUILD_MSI = os.path.join(ROOT, "packaging", "build-msi")
 EXAMPLE = os.path.join(ROOT, "examples", "google-services-desktop.json")
 UNINSTALL_KEYS = [r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall",
                   r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"]
 
 
-def installer_version(version):
-    """The installer's numeric version of a version as VERSION writes it."""
-    return version.replace("+", ".")
+# ---- What the installer holds
 
-
-def tree(folder):
-    """Every file under folder: relative path with "/" -> bytes."""
-    files = {}
-    for parent, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(parent, name)
-            with open(path, "rb") as f:
-                files[os.path.relpath(path, folder).replace(os.sep, "/")] = f.read()
-    return files
-
-
-def zip_tree(package):
-    with zipfile.ZipFile(package) as archive:
-        return {name[len(TOP) + 1:]: archive.read(name) for name in archive.namelist()
-                if not name.endswith("/")}
-
-
-def msi_tree(installer, folder):
-    """The files an installer puts into the install folder, as tree() gives
-    them, taken out with msitools' msiextract."""
-    subprocess.run(["msiextract", "-C", str(folder), installer], check=True,
-                   stdout=subprocess.DEVNULL, timeout=120)
-    # %LOCALAPPDATA% itself has no name in the package.
-    return tree(os.path.join(folder, "Programs", "Keldan"))
-
-
-def package_script(*arguments, env=None, timeout=600):
-    full_env = dict(os.environ)
-    full_env.update(env or {})
-    return subprocess.run([os.path.join(ROOT, "scripts", "package")] + list(arguments),
-                          env=full_env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                          timeout=timeout)
-
-
-# ---- What the installer holds (no Wine)
-
-@pytest.fixture(scope="module")
-def certificate(tmp_path_factory):
-    """A throwaway signing certificate: (the .pfx, its certificate as PEM,
-    the password)."""
-    folder = tmp_path_factory.mktemp("certificate")
-    password = "throwaway " + secrets.token_hex(8)
-    key, pem, pfx = (str(folder / name) for name in ("key.pem", "cert.pem", "cert.pfx"))
-    env = dict(os.environ, PASSWORD=password)
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                    "-out", pem, "-days", "2", "-subj", "/CN=Keldan throwaway signer"],
-                   check=True, capture_output=True, timeout=60)
-    subprocess.run(["openssl", "pkcs12", "-export", "-inkey", key, "-in", pem, "-out", pfx,
-                    "-passout", "env:PASSWORD"], env=env, check=True, capture_output=True,
-                   timeout=60)
-    return pfx, pem, password
-
-
-@pytest.fixture(scope="module")
-def signed(certificate, tmp_path_factory):
-    """scripts/package --sign with the throwaway certificate, of the build as
-    it is: (folder of the packages, the script's CompletedProcess)."""
-    pfx, _, password = certificate
-    folder = tmp_path_factory.mktemp("signed")
-    done = package_script("--no-build", "--sign", pfx, "--output", str(folder),
-                          env={"KELDAN_SIGN_PASSWORD": password})
-    assert done.returncode == 0, done.stdout + done.stderr
-    return str(folder), done
-
-
-def packages(kind, request):
-    """(zip, installer) of the out/ packages or of the signed ones."""
-    if kind == "unsigned":
-        return PACKAGE, INSTALLER
-    folder, _ = request.getfixturevalue("signed")
-    return (os.path.join(folder, os.path.basename(PACKAGE)),
-            os.path.join(folder, os.path.basename(INSTALLER)))
-
-
-@pytest.mark.parametrize("kind", ["unsigned", pytest.param("signed", marks=pytest.mark.slow)])
-def test_installer_holds_exactly_what_the_zip_holds(kind, request, tmp_path):
-    package, installer = packages(kind, request)
-    packed = zip_tree(package)
-    installed = msi_tree(installer, tmp_path)
+def test_installer_holds_exactly_what_the_zip_holds(tmp_path):
+    packed = zip_tree(PACKAGE)
+    installed = msi_tree(INSTALLER, tmp_path)
     assert sorted(installed) == sorted(packed)
     assert [name for name in packed if installed[name] != packed[name]] == []
 
@@ -134,75 +52,6 @@ def test_installer_installs_per_user_without_elevation():
     # ALLUSERS set would make it a per-machine install.
     assert "ALLUSERS" not in properties
     assert properties["ProductVersion"] == installer_version(VERSION)
-
-
-# ---- Signing (no Wine)
-
-def signed_files():
-    """The signed package's files that must carry a signature, found when the
-    tests are collected: every program and library of the zip, and the
-    installer."""
-    if not os.path.isfile(PACKAGE):
-        return []
-    with zipfile.ZipFile(PACKAGE) as archive:
-        names = [name[len(TOP) + 1:] for name in archive.namelist()
-                 if name.endswith((".exe", ".dll", ".so"))]
-    return names + [os.path.basename(INSTALLER)]
-
-
-def verify(path, pem):
-    return subprocess.run(["osslsigncode", "verify", "-CAfile", pem, "-in", path],
-                          capture_output=True, text=True, timeout=60)
-
-
-@pytest.mark.slow
-@pytest.mark.parametrize("name", signed_files())
-def test_signature_verifies_and_one_changed_byte_fails_it(name, certificate, signed, tmp_path):
-    _, pem, _ = certificate
-    folder, _ = signed
-    path = str(tmp_path / os.path.basename(name))
-    if name.endswith(".msi"):
-        shutil.copy(os.path.join(folder, name), path)
-    else:
-        with zipfile.ZipFile(os.path.join(folder, os.path.basename(PACKAGE))) as archive, \
-                open(path, "wb") as f:
-            f.write(archive.read(TOP + "/" + name))
-    done = verify(path, pem)
-    assert done.returncode == 0, done.stdout + done.stderr
-
-    with open(path, "r+b") as f:
-        data = f.read()
-        # A byte of what the signature covers: the code, a third into an
-        # image; in the installer, the cabinet with the files.
-        offset = data.find(b"MSCF") + 200 if name.endswith(".msi") else len(data) // 3
-        f.seek(offset)
-        f.write(bytes([data[offset] ^ 0xFF]))
-    done = verify(path, pem)
-    assert done.returncode != 0, "a changed byte still verifies:\n" + done.stdout
-
-
-@pytest.mark.slow
-def test_signing_password_shows_in_no_output_or_log(certificate, signed):
-    _, _, password = certificate
-    _, done = signed
-    assert "signed with" in done.stdout
-    with open(os.path.join(ROOT, "build", "logs", "package.log"), encoding="utf-8",
-              errors="replace") as f:
-        log = f.read()
-    for text, where in [(done.stdout, "output"), (done.stderr, "errors"), (log, "log")]:
-        assert password not in text, "the password shows in the " + where
-
-
-def test_wrong_password_gives_one_line_and_no_output_files(certificate, tmp_path):
-    pfx, _, _ = certificate
-    folder = tmp_path / "out"
-    done = package_script("--no-build", "--sign", pfx, "--output", str(folder),
-                          env={"KELDAN_SIGN_PASSWORD": "not the password"})
-    assert done.returncode == 1
-    assert done.stdout == ""
-    assert done.stderr.count("\n") == 1, done.stderr
-    assert "KELDAN_SIGN_PASSWORD" in done.stderr
-    assert not folder.exists() or os.listdir(folder) == []
 
 
 # ---- Under Wine's msiexec
