@@ -43,14 +43,25 @@ def certificate(tmp_path_factory):
 @pytest.fixture(scope="module")
 def signed(certificate, tmp_path_factory):
     """scripts/package --sign with the throwaway certificate: (the signed zip,
-    the signed installer, the script's CompletedProcess)."""
+    the signed installer, the script's CompletedProcess, the command lines
+    that osslsigncode and openssl got, one per line)."""
     pfx, _, password = certificate
     folder = tmp_path_factory.mktemp("signed")
-    done = package_script("--no-build", "--sign", pfx, "--output", str(folder),
-                          env={"KELDAN_SIGN_PASSWORD": password})
+    # Stand-ins ahead on PATH record every command line of the two tools
+    # that take the password, then run the tools.
+    tools = folder / "tools"
+    tools.mkdir()
+    command_lines = folder / "command-lines.txt"
+    for tool in ["osslsigncode", "openssl"]:
+        (tools / tool).write_text('#!/bin/sh\necho "$0 $*" >> "%s"\nexec %s "$@"\n'
+                                  % (command_lines, shutil.which(tool)))
+        (tools / tool).chmod(0o755)
+    done = package_script("--no-build", "--sign", pfx, "--output", str(folder / "out"),
+                          env={"KELDAN_SIGN_PASSWORD": password,
+                               "PATH": "%s:%s" % (tools, os.environ["PATH"])})
     assert done.returncode == 0, done.stdout + done.stderr
-    return (str(folder / os.path.basename(PACKAGE)), str(folder / os.path.basename(INSTALLER)),
-            done)
+    return (str(folder / "out" / os.path.basename(PACKAGE)),
+            str(folder / "out" / os.path.basename(INSTALLER)), done, command_lines.read_text())
 
 
 def signed_files():
@@ -70,11 +81,10 @@ def verify(path, pem):
                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
 
 
-@pytest.mark.slow
 @pytest.mark.parametrize("name", signed_files())
 def test_signature_verifies_and_one_changed_byte_fails_it(name, certificate, signed, tmp_path):
     _, pem, _ = certificate
-    package, installer, _ = signed
+    package, installer, _, _ = signed
     path = str(tmp_path / os.path.basename(name))
     if name.endswith(".msi"):
         shutil.copy(installer, path)
@@ -95,24 +105,26 @@ def test_signature_verifies_and_one_changed_byte_fails_it(name, certificate, sig
     assert done.returncode != 0, "a changed byte still verifies:\n" + done.stdout
 
 
-@pytest.mark.slow
 def test_signed_installer_holds_the_signed_files_of_the_zip(signed, tmp_path):
-    package, installer, _ = signed
+    package, installer, _, _ = signed
     packed = zip_tree(package)
     installed = msi_tree(installer, tmp_path)
     assert sorted(installed) == sorted(packed)
     assert [name for name in packed if installed[name] != packed[name]] == []
 
 
-@pytest.mark.slow
-def test_password_shows_in_no_output_or_log(certificate, signed):
+def test_password_shows_in_no_output_log_or_command_line(certificate, signed):
     _, _, password = certificate
-    _, _, done = signed
+    _, _, done, command_lines = signed
     assert "signed with" in done.stdout
     with open(os.path.join(ROOT, "build", "logs", "package.log"), encoding="utf-8",
               errors="replace") as f:
         log = f.read()
-    for text, where in [(done.stdout, "output"), (done.stderr, "errors"), (log, "log")]:
+    # One signing per image and the installer, and the password check.
+    assert command_lines.count("osslsigncode sign") >= len(signed_files())
+    assert "openssl pkcs12" in command_lines
+    for text, where in [(done.stdout, "output"), (done.stderr, "errors"), (log, "log"),
+                        (command_lines, "command lines")]:
         assert password not in text, "the password shows in the " + where
 
 
