@@ -24,9 +24,17 @@ def pytest_runtest_makereport(item, call):
     # Marks the test, and its module, when it fails, so that fixtures keep
     # their folders.
     outcome = yield
-    if outcome.get_result().failed:
+    report = outcome.get_result()
+    if report.failed:
         item.keldan_failed = True
         item.getparent(pytest.Module).keldan_failed = True
+        # Every keldan.exe run of the test's launchers: its exit code, time,
+        # replies and whole output, whichever assertion failed.
+        launchers = [value for value in getattr(item, "funcargs", {}).values()
+                     if isinstance(value, Keldan) and value.runs]
+        if launchers:
+            report.sections.append(("keldan.exe runs", "\n".join(
+                launcher.report() for launcher in launchers)))
 
 
 def _remove_unless_failed(request, folder):

@@ -338,6 +338,7 @@ class Keldan:
         self.folder = folder
         self._processes = []
         self._folders = 0
+        self.runs = []
 
     def __enter__(self):
         return self
@@ -356,7 +357,13 @@ class Keldan:
         """Starts keldan.exe and returns its Run at once (see Run)."""
         run = Run(self, scenario_lines, **kwargs)
         self._processes.append(run._process)
+        self.runs.append(run)
         return run
+
+    def report(self):
+        """What each keldan.exe run started here did, for the report of a
+        failed test (see Run.describe)."""
+        return "\n".join(run.describe() for run in self.runs)
 
     def run(self, scenario_lines=(), timeout=60, **kwargs):
         """Runs keldan.exe to its end (see Run); fails (AssertionError with the
@@ -463,6 +470,9 @@ class Run:
         self._out = open(self.path("stdout.txt"), "w+b")
         self._err = open(self.path("stderr.txt"), "w+b")
         self._env = env
+        self._command = command
+        self._started = time.monotonic()
+        self._ended = None
         self._process = self._wine.popen(command, self._out, self._err, cwd=self.work_dir,
                                          env=env)
 
@@ -473,6 +483,13 @@ class Run:
     def windows_path(self, name):
         """Windows path of a file in the run folder."""
         return wine_path(self.path(name))
+
+    def replies_so_far(self):
+        """The replies file as far as the run has written it (see Replies)."""
+        if not os.path.exists(self.path("replies.txt")):
+            return parse_replies("")
+        with open(self.path("replies.txt"), encoding="utf-8", errors="replace") as f:
+            return parse_replies(f.read())
 
     def touch(self, name):
         """Creates a file in the run folder (for "@wait-file")."""
@@ -517,15 +534,45 @@ class Run:
         self._err.seek(0)
         return "\nstdout:\n%s\nstderr:\n%s" % (_text(self._out.read()), _text(self._err.read()))
 
+    def running(self):
+        """Whether keldan.exe still runs."""
+        return self._process.poll() is None
+
     def kill(self):
         """Ends keldan.exe at once with SIGKILL, as a crash would; wait() as usual."""
         if self._process.poll() is None:
             self._process.send_signal(signal.SIGKILL)
 
+    def describe(self):
+        """The run's command, exit code (or that it still runs or was killed),
+        duration, replies and output: a failed test shows this for each of
+        its runs, since a bare exit code says little when a loaded machine
+        makes a start fail."""
+        code = self._process.poll()
+        if code is None:
+            state = "still running after %.1f s" % (time.monotonic() - self._started)
+        else:
+            ended = self._ended if self._ended is not None else time.monotonic()
+            state = "exit code %s, ended within %.1f s" % (
+                "killed (signal %d)" % -code if code < 0 else code, ended - self._started)
+        lines = ["keldan.exe run in %s: %s" % (self.run_dir, state),
+                 "  command: wine %s" % " ".join(self._command),
+                 "  replies file: %d replies, errors %r" % (
+                     len(self.replies_so_far().replies), self.replies_so_far().errors)]
+        for name in ("stdout.txt", "stderr.txt"):
+            with open(self.path(name), "rb") as f:
+                text = _text(f.read())
+            if len(text) > 4000:
+                text = "[...]" + text[-4000:]
+            lines.append("  %s: %s" % (name, "(empty)" if not text else
+                                       "\n    " + text.rstrip("\n").replace("\n", "\n    ")))
+        return "\n".join(lines)
+
     def wait(self, timeout=60):
         """Waits for the end of keldan.exe; gives its Result."""
         try:
             code = self._process.wait(timeout=timeout)
+            self._ended = time.monotonic()
         except subprocess.TimeoutExpired:
             self._process.send_signal(signal.SIGKILL)
             self._process.wait()

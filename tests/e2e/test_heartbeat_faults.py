@@ -103,6 +103,20 @@ class Stores:
             raise AssertionError("dump gave %d lines for %d files" % (len(lines), len(paths)))
         return lines
 
+    def read(self, path):
+        """The file's bytes, or None when there is none."""
+        try:
+            with open(path, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def temporary_files_in_folder(self):
+        """Every temporary file of the store folder."""
+        if not os.path.isdir(self.folder):
+            return []
+        return sorted(name for name in os.listdir(self.folder) if TEMPORARY.match(name))
+
     def temporary_files(self, *app_names):
         """The temporary files of the apps' stores in the store folder (other
         tests may leave temporary files of their own stores)."""
@@ -147,6 +161,42 @@ def stores(wine, request):
     folder.remove(prefix)
     yield folder
     folder.remove(prefix)
+
+
+# The last scenario step of a run whose heartbeat work the test waits for:
+# ending the process ends its heartbeat workers, even in the middle of a
+# write, so the run stays until released (see finish_when_stored).
+UNTIL_RELEASED = "@wait-file {run_dir}\\release"
+
+
+def finish_when_stored(stores, runs, replies, paths, expected, quiet=1.5, timeout=60):
+    """Lets the runs (started with UNTIL_RELEASED last) end once their work is
+    done, and gives their results: once every run has its `replies`, the
+    stores' dump lines are `expected`, and neither the files nor the stores'
+    temporary files have changed for `quiet` seconds (a run whose update
+    started before the other's write ended still writes). After `timeout`
+    seconds they are let go anyway, and the caller's checks tell what was
+    missing. A fixed wait is not enough: on a loaded machine a worker may get
+    its first time slice seconds after the app was created."""
+    deadline = time.monotonic() + timeout
+    seen, since, dumped = None, time.monotonic(), None
+    while time.monotonic() < deadline:
+        if not all(run.running() for run in runs):
+            break  # a run ended early: its result tells why
+        state = [stores.read(path) for path in paths] + [stores.temporary_files_in_folder()]
+        if state != seen:
+            seen, since = state, time.monotonic()
+        elif (time.monotonic() - since >= quiet
+              and all(len(run.replies_so_far().replies) >= replies for run in runs)):
+            # The files are read through the verifier once per state they take.
+            if dumped is None or dumped[0] != state:
+                dumped = (state, stores.dump(paths))
+            if dumped[1] == expected:
+                break
+        time.sleep(0.02)
+    for run in runs:
+        run.touch("release")
+    return [run.wait() for run in runs]
 
 
 def assert_created(result, names):
@@ -346,8 +396,8 @@ class TestConcurrentCreation:
         name = "faults.pair"
         path = stores.path(name)
         stores.seed(path)
-        runs = [keldan.start([initialize(name), "@wait 500"]) for _ in range(2)]
-        results = [run.wait() for run in runs]
+        runs = [keldan.start([initialize(name), UNTIL_RELEASED]) for _ in range(2)]
+        results = finish_when_stored(stores, runs, 1, [path], [updated()])
         for result in results:
             assert_created(result, [name])
             assert_errors(result, [])
