@@ -42,10 +42,9 @@ function(keldan_library)
   keldan_check_sources(${L_NAME} ${L_SRCS} ${L_HDRS})
   set(include_dir ${CMAKE_CURRENT_SOURCE_DIR}/include)
   if(kind STREQUAL "INTERFACE")
+    # Its headers are checked above but not handed on as sources: an
+    # interface target's sources would become every user's own.
     add_library(${L_NAME} INTERFACE ${exclude})
-    if(L_HDRS)
-      target_sources(${L_NAME} INTERFACE ${L_HDRS})
-    endif()
     if(EXISTS ${include_dir})
       target_include_directories(${L_NAME} INTERFACE ${include_dir})
     endif()
