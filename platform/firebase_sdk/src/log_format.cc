@@ -1,4 +1,4 @@
-#include "log_format.h"
+#include "platform/firebase_sdk/src/log_format.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "display_text.h"
+#include "base/display_text.h"
 
 namespace firebase {
 namespace {
