@@ -174,7 +174,7 @@ void WriteRecordTo(const Serializer& serializer, const Record& record, ByteStrea
 class BufferCursor {
  public:
   explicit BufferCursor(flutter::ByteBufferStreamReader* stream) : stream_(stream) { Resume(); }
-  ~BufferCursor() { Handover(); }
+  [[gnu::always_inline]] ~BufferCursor() { Handover(); }
 
   BufferCursor(const BufferCursor&) = delete;
   BufferCursor& operator=(const BufferCursor&) = delete;
@@ -202,7 +202,7 @@ class BufferCursor {
   void set_pending_values(size_t count) { pending_ = count; }
 
   // The stream, at the cursor's position and with its counts.
-  ByteStreamReader* Handover() {
+  [[gnu::always_inline]] ByteStreamReader* Handover() {
     stream_->Take(static_cast<size_t>(next_ - handed_));
     handed_ = next_;
     stream_->set_pending_values(pending_);
@@ -210,7 +210,7 @@ class BufferCursor {
     return stream_;
   }
   // Takes the position and the counts from the stream again.
-  void Resume() {
+  [[gnu::always_inline]] void Resume() {
     next_ = handed_ = stream_->Take(0);
     end_ = next_ + stream_->BytesRemaining();
     pending_ = stream_->pending_values();
@@ -443,11 +443,11 @@ template <typename Record, typename Reader>
   return EncodableValue(CustomEncodableValue(std::move(record)));
 }
 
-// A record read from the message's buffer, with every call inside inlined, so
-// that the cursor stays in registers.
+// A record read from the message's buffer. The reading code is inlined here
+// (always_inline above), so that the cursor stays in registers.
 template <typename Record>
-[[gnu::flatten]] EncodableValue ReadRecordFromBuffer(const Serializer& serializer,
-                                                     flutter::ByteBufferStreamReader* buffer) {
+EncodableValue ReadRecordFromBuffer(const Serializer& serializer,
+                                    flutter::ByteBufferStreamReader* buffer) {
   BufferCursor cursor(buffer);
   return ReadRecordValue<Record>(serializer, &cursor);
 }
