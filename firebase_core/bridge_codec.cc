@@ -14,6 +14,7 @@
 #include <any>
 #include <array>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -294,7 +295,23 @@ template <typename Reader>
                                              Reader* stream, std::string* text,
                                              BodyFailure* failure) {
   if (IsText(type)) {
-    flutter::ReadTextPayload(stream, text);
+    if constexpr (flutter::TakesInPlace<Reader>::value) {
+      // The field of a new record is an empty text, which holds nothing to
+      // free: the text is constructed in its place rather than in a
+      // temporary that is then moved in. Should the construction fail, the
+      // field is an empty text again.
+      size_t length = flutter::ReadTextSize(stream);
+      const char* bytes = reinterpret_cast<const char*>(stream->Take(length));
+      text->~basic_string();
+      try {
+        new (text) std::string(bytes, length);
+      } catch (...) {
+        new (text) std::string();
+        throw;
+      }
+    } else {
+      flutter::ReadTextPayload(stream, text);
+    }
     return;
   }
   if (type != format::kNull) {
