@@ -1,9 +1,13 @@
 // The records on the wire: written straight from the record's fields and read
 // straight into them, in the order of RecordFields, with no list of values in
-// between. Reading and writing are templates over the stream's class, as in
-// the standard serializer: the codec's own streams (a counter, the message's
-// memory, a buffer to read) through their inline calls, any other stream
-// through ByteStreamWriter and ByteStreamReader.
+// between. There is one reader and one writer per record, templates over the
+// stream's class, as in the standard serializer: the codec's own streams (a
+// counter, the message's memory, a buffer to read) through their inline calls,
+// any other stream through ByteStreamWriter and ByteStreamReader. Two ways of
+// using the codec's own streams are kept because they pay (docs/figures.md):
+// a record without extras is measured and then written into memory claimed
+// once, and a record is read from the buffer through a cursor that keeps the
+// read's position and counts in registers.
 //
 // A body is read exactly as the standard reader reads a list (the same
 // nesting count and size checks, every element read, unknown codes reported)
@@ -12,7 +16,6 @@
 #include "firebase_core/bridge_codec.h"
 
 #include <any>
-#include <array>
 #include <cstring>
 #include <new>
 #include <optional>
