@@ -13,7 +13,8 @@ keldan_test(NAME firebase_core_messages_test
 
 keldan_fuzzer(NAME bridge_codec_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_fuzzer.cc
-  LIBS firebase_core_messages keldan_allocation_meter)
+  LIBS firebase_core_messages keldan_allocation_meter FLOOR 0
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/fuzz/codec_seeds DICT ${CMAKE_CURRENT_LIST_DIR}/fuzz/codec.dict)
 
 # Replaces the global allocator to measure decoding, so it is a program of its own.
 keldan_test(NAME bridge_codec_memory_test
