@@ -59,9 +59,11 @@ if(WIN32)
     LIBS firebase_heartbeat keldan_test_support shell32 ole32)
 endif()
 
+# Floor: a 30 s run from the seeds reached 432 edges; 15% less.
 keldan_fuzzer(NAME heartbeat_load_fuzzer SOURCES heartbeat_load_fuzzer.cc
-  LIBS firebase_heartbeat_core FLOOR 0 SEEDS fuzz/heartbeat_load_seeds)
+  LIBS firebase_heartbeat_core FLOOR 367 SEEDS fuzz/heartbeat_load_seeds)
 # Saves over a file system in memory that fails, or stops the process, where
 # the input says.
+# Floor: a 30 s run from the seeds reached 963 edges; 15% less.
 keldan_fuzzer(NAME heartbeat_save_fuzzer SOURCES heartbeat_save_fuzzer.cc
-  LIBS firebase_heartbeat FLOOR 0 SEEDS fuzz/heartbeat_save_seeds)
+  LIBS firebase_heartbeat FLOOR 818 SEEDS fuzz/heartbeat_save_seeds)

@@ -191,3 +191,6 @@ void HeartbeatFileStore::RemoveLeftovers() {
     files_->RemoveFile(folder + name);
   }
 }
+
+}  // namespace heartbeat
+}  // namespace firebase

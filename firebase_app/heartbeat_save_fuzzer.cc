@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -55,7 +56,14 @@ FileResult Result(FileStatus status, unsigned long error_code) {
 }
 
 // What the schedule makes of one step.
-enum class Step { kDone, kFails, kFailsOtherwise, kStopsBefore, kStopsAfter };
+enum class Step {
+  kDone,
+  kFails,
+  kFailsOtherwise,
+  kStopsBefore,
+  kStopsAfter,
+  kMaxValue = kStopsAfter
+};
 
 class ScheduledFileSystem : public firebase::heartbeat::StoreFileSystem {
  public:
@@ -217,7 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           : firebase::heartbeat::EncodeHeartbeatRecord(RecordOf("2024-03-06", "agent/1"));
   files.files[kStore] = old_bytes;
   // Temporary files: the ended writers' must go, the running ones' stay.
-  std::set<std::wstring> ended_temporaries;
+  // With their writers: the same writer may also be made a running one.
+  std::map<std::wstring, std::pair<uint32_t, uint64_t>> ended_temporaries;
   const int extra_files = input.ConsumeIntegralInRange(0, 6);
   for (int i = 0; i < extra_files; ++i) {
     uint32_t process = input.ConsumeIntegral<uint32_t>();
@@ -230,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (input.ConsumeIntegralInRange(0, 2)) {
       case 0:
         files.files[kFolder + temporary] = Bytes{1};
-        ended_temporaries.insert(kFolder + temporary);
+        ended_temporaries[kFolder + temporary] = {process, started};
         break;
       case 1:
         files.running.insert({process, started});
@@ -244,6 +253,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Bytes{4};
         break;
     }
+  }
+  for (auto it = ended_temporaries.begin(); it != ended_temporaries.end();) {
+    it = files.running.count(it->second) != 0 ? ended_temporaries.erase(it) : std::next(it);
   }
   const std::map<std::wstring, Bytes> before = files.files;
 
@@ -274,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("a finished save left its temporary file");
   }
   if (!own_temporary.empty() && files.files.count(own_temporary) != 0) {
-    ended_temporaries.insert(own_temporary);
+    ended_temporaries[own_temporary] = {files.process_id, files.start_time};
   }
 
   // The first process has ended; a later one saves with nothing failing.
@@ -287,8 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (files.files[kStore] != firebase::heartbeat::EncodeHeartbeatRecord(second_record)) {
     Fail("the later save left no record");
   }
-  for (const std::wstring& temporary : ended_temporaries) {
-    if (files.files.count(temporary) != 0) Fail("a leftover of an ended writer stayed");
+  for (const auto& temporary : ended_temporaries) {
+    if (files.files.count(temporary.first) != 0) Fail("a leftover of an ended writer stayed");
   }
   for (const auto& entry : before) {
     if (entry.first == kStore || ended_temporaries.count(entry.first) != 0) continue;

@@ -38,6 +38,7 @@ endif()
 keldan_test(NAME options_file_test SOURCES ${options_tests}
   LIBS firebase_options_file keldan_test_support)
 
+# Floor: a 30 s run from the seeds reached 1,653 edges; 15% less.
 keldan_fuzzer(NAME options_json_fuzzer SOURCES options_json_fuzzer.cc
-  LIBS firebase_options_file FLOOR 0
+  LIBS firebase_options_file FLOOR 1405
   SEEDS fuzz/options_json_seeds DICT fuzz/options_json.dict)

@@ -22,7 +22,7 @@ keldan_fuzz_rows() {
 # its last status line ("#N ... cov: E ft: F"); "?" for a figure not found.
 keldan_fuzz_figures() {
   awk '
-    /^#[0-9]+:? / && / cov: / {
+    /^#[0-9]+:?[ \t]/ && / cov: / {
       runs = substr($1, 2); sub(":", "", runs)
       for (i = 2; i < NF; i++) {
         if ($i == "cov:") edges = $(i + 1)
