@@ -1,7 +1,7 @@
-#include "display_text.h"
+#include "base/display_text.h"
 
-#include "hex.h"
-#include "utf_conversion.h"
+#include "base/hex.h"
+#include "base/utf_conversion.h"
 
 namespace keldan {
 namespace {

@@ -1,4 +1,4 @@
-#include "executable_folder.h"
+#include "base/executable_folder.h"
 
 namespace keldan {
 

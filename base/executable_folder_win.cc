@@ -2,7 +2,7 @@
 // main module.
 #include <windows.h>
 
-#include "executable_folder.h"
+#include "base/executable_folder.h"
 
 namespace keldan {
 

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "scoped_resource.h"
+#include "base/scoped_resource.h"
 
 namespace keldan {
 

@@ -1,6 +1,6 @@
 // The pure conversions, decoded by hand so that they behave the same in both
 // builds and can run under the sanitizers and the fuzzer.
-#include "utf_conversion.h"
+#include "base/utf_conversion.h"
 
 namespace keldan {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "utf_conversion.h"
+#include "base/utf_conversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-#include "utf_conversion.h"
+#include "base/utf_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "utf_conversion.h"
+#include "base/utf_conversion.h"
 
 namespace keldan {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "whole_file.h"
+#include "base/whole_file.h"
 
 namespace keldan {
 namespace {

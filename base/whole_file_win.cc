@@ -2,9 +2,9 @@
 // write and delete access with every other opener, in binary.
 #include <windows.h>
 
-#include "scoped_handle.h"
-#include "utf_conversion.h"
-#include "whole_file.h"
+#include "base/scoped_handle.h"
+#include "base/utf_conversion.h"
+#include "base/whole_file.h"
 
 namespace keldan {
 

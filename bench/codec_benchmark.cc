@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
+#include "firebase_core/messages.h"
 
 namespace {
 

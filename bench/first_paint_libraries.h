@@ -4,10 +4,10 @@
 // more (bare_window_libraries.cc); keldan_floor.exe first loads the seven
 // libraries that keldan.exe loads (floor_libraries.cc), which makes it the
 // floor of keldan.exe's start-up: a window that costs nothing beyond them.
-#ifndef KELDAN_BENCH_FIRST_PAINT_LIBRARIES_H_
-#define KELDAN_BENCH_FIRST_PAINT_LIBRARIES_H_
+#ifndef BENCH_FIRST_PAINT_LIBRARIES_H_
+#define BENCH_FIRST_PAINT_LIBRARIES_H_
 
-namespace keldan_bench {
+namespace keldan::bench {
 
 // The program's name, for its usage line and its messages.
 extern const char kFirstPaintProgram[];
@@ -16,6 +16,6 @@ extern const char kFirstPaintProgram[];
 // loaded; false after a line on standard error that names what is missing.
 bool LoadLibrariesFirst();
 
-}  // namespace keldan_bench
+}  // namespace keldan::bench
 
-#endif  // KELDAN_BENCH_FIRST_PAINT_LIBRARIES_H_
+#endif  // BENCH_FIRST_PAINT_LIBRARIES_H_

@@ -20,11 +20,11 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "first_paint_libraries.h"
+#include "bench/first_paint_libraries.h"
 
 namespace {
 
-using keldan_bench::kFirstPaintProgram;
+using keldan::bench::kFirstPaintProgram;
 
 constexpr wchar_t kPeakMemoryOption[] = L"--peak-memory";
 constexpr char kUsage[] =
@@ -96,7 +96,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int show)
             kFirstPaintProgram, bad_length, bad);
     return 2;
   }
-  if (!keldan_bench::LoadLibrariesFirst()) return 1;
+  if (!keldan::bench::LoadLibrariesFirst()) return 1;
 
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = WindowProc;

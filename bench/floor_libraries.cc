@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "first_paint_libraries.h"
+#include "bench/first_paint_libraries.h"
 
-namespace keldan_bench {
+namespace keldan::bench {
 namespace {
 
 // One function of each imported library: an import that nothing refers to
@@ -71,4 +71,4 @@ bool LoadLibrariesFirst() {
   return true;
 }
 
-}  // namespace keldan_bench
+}  // namespace keldan::bench

@@ -2,8 +2,8 @@
 // file's bytes are decoded, the day added and the record encoded again.
 #include <benchmark/benchmark.h>
 
-#include "heartbeat_update.h"
-#include "heartbeat_update_cases.h"
+#include "firebase_app/heartbeat_update.h"
+#include "firebase_app/heartbeat_update_cases.h"
 
 namespace {
 

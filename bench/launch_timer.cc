@@ -34,7 +34,7 @@
 #include <cwchar>
 #include <string>
 
-#include "show_hook.h"
+#include "bench/show_hook.h"
 
 namespace {
 
@@ -107,15 +107,15 @@ void DrainMessages(Watch* watch) {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     const bool from_hook =
-        message.hwnd == nullptr && (message.message == keldan_bench::kCreatingMessage ||
-                                    message.message == keldan_bench::kShowingMessage ||
-                                    message.message == keldan_bench::kShownMessage);
+        message.hwnd == nullptr && (message.message == keldan::bench::kCreatingMessage ||
+                                    message.message == keldan::bench::kShowingMessage ||
+                                    message.message == keldan::bench::kShownMessage);
     if (from_hook) {
       if (static_cast<DWORD>(message.wParam) != watch->process_id) continue;
       const long long when = Microseconds(*watch, static_cast<LONGLONG>(message.lParam));
-      if (message.message == keldan_bench::kCreatingMessage) {
+      if (message.message == keldan::bench::kCreatingMessage) {
         if (watch->creating_us < 0) watch->creating_us = when;
-      } else if (message.message == keldan_bench::kShowingMessage) {
+      } else if (message.message == keldan::bench::kShowingMessage) {
         if (watch->showing_us < 0) watch->showing_us = when;
       } else {
         Notice(watch, when, &watch->hook_us);
@@ -130,16 +130,16 @@ void DrainMessages(Watch* watch) {
 // the desktop. Gives the hook handle, or null when the hook cannot be used;
 // polling alone is then left.
 HHOOK InstallShowHook(const wchar_t* window_class, HANDLE* mapping) {
-  *mapping =
-      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                         sizeof(keldan_bench::ShowHookShared), keldan_bench::kShowHookMappingName);
+  *mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                sizeof(keldan::bench::ShowHookShared),
+                                keldan::bench::kShowHookMappingName);
   if (*mapping == nullptr) return nullptr;
-  auto* shared = static_cast<keldan_bench::ShowHookShared*>(
-      MapViewOfFile(*mapping, FILE_MAP_WRITE, 0, 0, sizeof(keldan_bench::ShowHookShared)));
+  auto* shared = static_cast<keldan::bench::ShowHookShared*>(
+      MapViewOfFile(*mapping, FILE_MAP_WRITE, 0, 0, sizeof(keldan::bench::ShowHookShared)));
   if (shared == nullptr) return nullptr;
   shared->timer_thread_id = GetCurrentThreadId();
-  wcsncpy(shared->window_class, window_class, keldan_bench::kClassNameCapacity - 1);
-  shared->window_class[keldan_bench::kClassNameCapacity - 1] = L'\0';
+  wcsncpy(shared->window_class, window_class, keldan::bench::kClassNameCapacity - 1);
+  shared->window_class[keldan::bench::kClassNameCapacity - 1] = L'\0';
   UnmapViewOfFile(shared);
 
   // The hook library sits beside this program.

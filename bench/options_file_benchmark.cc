@@ -9,8 +9,8 @@
 #include <string>
 
 #include "firebase/log.h"
+#include "firebase_app/options_file.h"
 #include "flatbuffers/idl.h"
-#include "options_file.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 
 #include <cwchar>
 
-#include "show_hook.h"
+#include "bench/show_hook.h"
 
 namespace {
 
-using keldan_bench::ShowHookShared;
+using keldan::bench::ShowHookShared;
 
 // Read once per process, on the first hooked message after the timer set up
 // the shared block; null when there is none.
 const ShowHookShared* SharedBlock() {
   static const ShowHookShared* shared = [] {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, keldan_bench::kShowHookMappingName);
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, keldan::bench::kShowHookMappingName);
     if (mapping == nullptr) return static_cast<const ShowHookShared*>(nullptr);
     void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(ShowHookShared));
     CloseHandle(mapping);  // the view keeps the block alive
@@ -28,8 +28,8 @@ const ShowHookShared* SharedBlock() {
 
 bool IsReportedWindow(const ShowHookShared& shared, HWND window) {
   if (GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return false;
-  wchar_t window_class[keldan_bench::kClassNameCapacity];
-  return GetClassNameW(window, window_class, keldan_bench::kClassNameCapacity) > 0 &&
+  wchar_t window_class[keldan::bench::kClassNameCapacity];
+  return GetClassNameW(window, window_class, keldan::bench::kClassNameCapacity) > 0 &&
          wcscmp(window_class, shared.window_class) == 0;
 }
 
@@ -54,12 +54,12 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
   if (code == HC_ACTION) {
     const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
     if (call->message == WM_NCCREATE && !creating_reported) {
-      Report(keldan_bench::kCreatingMessage, call->hwnd, &creating_reported);
+      Report(keldan::bench::kCreatingMessage, call->hwnd, &creating_reported);
     } else if (call->message == WM_SHOWWINDOW && call->wParam != 0 && !showing_reported) {
-      Report(keldan_bench::kShowingMessage, call->hwnd, &showing_reported);
+      Report(keldan::bench::kShowingMessage, call->hwnd, &showing_reported);
     } else if (call->message == WM_WINDOWPOSCHANGED && !shown_reported &&
                (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW) != 0) {
-      Report(keldan_bench::kShownMessage, call->hwnd, &shown_reported);
+      Report(keldan::bench::kShownMessage, call->hwnd, &shown_reported);
     }
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);

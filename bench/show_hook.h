@@ -1,12 +1,12 @@
 // What the launch timer and its window hook share: the name and layout of the
 // small named memory block through which the hook, loaded into the timed
 // program by Wine or Windows, learns whom to tell, and the message it posts.
-#ifndef KELDAN_BENCH_SHOW_HOOK_H_
-#define KELDAN_BENCH_SHOW_HOOK_H_
+#ifndef BENCH_SHOW_HOOK_H_
+#define BENCH_SHOW_HOOK_H_
 
 #include <windows.h>
 
-namespace keldan_bench {
+namespace keldan::bench {
 
 // One launch timer runs at a time on a desktop, so the name is fixed.
 constexpr wchar_t kShowHookMappingName[] = L"Local\\KeldanLaunchTimerShowHook";
@@ -29,6 +29,6 @@ constexpr UINT kShowingMessage = WM_APP + 1;
 constexpr UINT kShownMessage = WM_APP + 2;
 constexpr UINT kCreatingMessage = WM_APP + 3;
 
-}  // namespace keldan_bench
+}  // namespace keldan::bench
 
-#endif  // KELDAN_BENCH_SHOW_HOOK_H_
+#endif  // BENCH_SHOW_HOOK_H_

@@ -4,7 +4,7 @@
 // The benchmark then shows that app creation never waits for the store.
 #include <windows.h>
 
-#include "store_file_system.h"
+#include "firebase_app/store_file_system.h"
 
 #ifndef KELDAN_BENCH_STORE_DELAY_MS
 #error "KELDAN_BENCH_STORE_DELAY_MS must be defined by the build"

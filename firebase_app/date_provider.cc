@@ -1,10 +1,10 @@
-#include "date_provider.h"
+#include "firebase_app/date_provider.h"
 
 #include <iomanip>
 #include <locale>
 #include <sstream>
 
-#include "date_provider_clock.h"
+#include "firebase_app/date_provider_clock.h"
 
 namespace firebase {
 namespace heartbeat {

@@ -1,4 +1,4 @@
-#include "date_provider.h"
+#include "firebase_app/date_provider.h"
 
 #include <cstdlib>
 #include <ctime>

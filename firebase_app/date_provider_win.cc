@@ -1,6 +1,6 @@
 #include <time.h>
 
-#include "date_provider_clock.h"
+#include "firebase_app/date_provider_clock.h"
 
 namespace firebase {
 namespace heartbeat {

@@ -3,12 +3,13 @@
 # tests; firebase_heartbeat adds the clock, the store file and the controller.
 # Store files exist only in the Windows build.
 
-set(heartbeat_generated_dir ${CMAKE_CURRENT_BINARY_DIR}/heartbeat_generated)
-set(heartbeat_generated_header ${heartbeat_generated_dir}/heartbeat_file_generated.h)
+# The accessors are included as "firebase_app/heartbeat_file_generated.h".
+set(heartbeat_generated_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+set(heartbeat_generated_header ${heartbeat_generated_dir}/firebase_app/heartbeat_file_generated.h)
 add_custom_command(
   OUTPUT ${heartbeat_generated_header}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${heartbeat_generated_dir}
-  COMMAND ${KELDAN_FLATC} --cpp -o ${heartbeat_generated_dir}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${heartbeat_generated_dir}/firebase_app
+  COMMAND ${KELDAN_FLATC} --cpp -o ${heartbeat_generated_dir}/firebase_app
           ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_file.fbs
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/heartbeat_file.fbs
   COMMENT "Generating heartbeat store accessors"
@@ -21,7 +22,7 @@ add_library(firebase_heartbeat_core STATIC
   ${heartbeat_generated_header})
 target_include_directories(firebase_heartbeat_core
   PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${heartbeat_generated_dir})
+  PRIVATE ${heartbeat_generated_dir})
 target_link_libraries(firebase_heartbeat_core PUBLIC keldan_flatbuffers keldan_base firebase_log)
 
 if(WIN32)
@@ -38,9 +39,7 @@ add_library(firebase_heartbeat STATIC
   heartbeat_file_store.cc
   store_file_system.cc
   ${heartbeat_platform_sources})
-target_include_directories(firebase_heartbeat
-  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(firebase_heartbeat PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
 target_link_libraries(firebase_heartbeat
   PUBLIC firebase_heartbeat_core firebase_log firebase_library_registry firebase_scheduler)
 if(WIN32)

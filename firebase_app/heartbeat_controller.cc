@@ -1,11 +1,11 @@
-#include "heartbeat_controller.h"
+#include "firebase_app/heartbeat_controller.h"
 
 #include <future>
 #include <memory>
 
 #include "firebase/library_registry.h"
+#include "firebase_app/heartbeat_update.h"
 #include "firebase_app/inspection.h"
-#include "heartbeat_update.h"
 
 namespace firebase {
 namespace heartbeat {

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "date_provider.h"
 #include "firebase/log.h"
 #include "firebase/scheduler/work_queue.h"
 #include "firebase_app/app_files.h"
-#include "heartbeat_file_store.h"
+#include "firebase_app/date_provider.h"
+#include "firebase_app/heartbeat_file_store.h"
 
 namespace firebase {
 namespace heartbeat {

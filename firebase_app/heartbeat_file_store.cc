@@ -1,4 +1,4 @@
-#include "heartbeat_file_store.h"
+#include "firebase_app/heartbeat_file_store.h"
 
 #include <cwchar>
 #include <string>

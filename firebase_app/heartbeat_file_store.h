@@ -19,8 +19,8 @@
 
 #include "firebase/log.h"
 #include "firebase_app/heartbeat_record.h"
-#include "heartbeat_update.h"
-#include "store_file_system.h"
+#include "firebase_app/heartbeat_update.h"
+#include "firebase_app/store_file_system.h"
 
 namespace firebase {
 namespace heartbeat {

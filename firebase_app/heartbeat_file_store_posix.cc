@@ -1,7 +1,7 @@
 // The native Linux build keeps no store files: heartbeats are a Windows
 // feature of the program, and this build exists to test the pure parts
 // (which reach files through a StoreFileSystem of the test's own).
-#include "heartbeat_file_store.h"
+#include "firebase_app/heartbeat_file_store.h"
 
 namespace firebase {
 namespace heartbeat {

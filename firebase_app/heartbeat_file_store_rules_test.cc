@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "firebase_app/heartbeat_file_store.h"
+#include "firebase_app/store_file_system.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "heartbeat_file_store.h"
-#include "store_file_system.h"
-#include "support/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace firebase {
 namespace heartbeat {

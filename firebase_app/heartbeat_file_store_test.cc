@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "firebase/library_registry.h"
+#include "firebase_app/heartbeat_controller.h"
+#include "firebase_app/heartbeat_file_store.h"
+#include "firebase_app/heartbeat_update_cases.h"
+#include "firebase_app/store_paths.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "heartbeat_controller.h"
-#include "heartbeat_file_store.h"
-#include "heartbeat_update_cases.h"
-#include "store_paths.h"
-#include "support/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace firebase {
 namespace heartbeat {

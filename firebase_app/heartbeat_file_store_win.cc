@@ -1,7 +1,7 @@
 // The store's path on Windows: under local application data, made on first
 // use (store_paths_win.cc).
-#include "heartbeat_file_store.h"
-#include "store_paths.h"
+#include "firebase_app/heartbeat_file_store.h"
+#include "firebase_app/store_paths.h"
 
 namespace firebase {
 namespace heartbeat {

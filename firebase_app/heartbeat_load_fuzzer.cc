@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "firebase_app/heartbeat_record.h"
-#include "heartbeat_update.h"
+#include "firebase_app/heartbeat_update.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "firebase_app/heartbeat_record.h"
 
+#include "firebase_app/heartbeat_file_generated.h"
 #include "flatbuffers/flatbuffers.h"
-#include "heartbeat_file_generated.h"
 
 namespace firebase {
 namespace heartbeat {

@@ -6,9 +6,9 @@
 #include <map>
 #include <random>
 
+#include "firebase_app/heartbeat_file_generated.h"
 #include "flatbuffers/flatbuffers.h"
 #include "gtest/gtest.h"
-#include "heartbeat_file_generated.h"
 
 namespace firebase {
 namespace heartbeat {

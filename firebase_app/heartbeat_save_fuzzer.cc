@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "firebase/log.h"
+#include "firebase_app/heartbeat_file_store.h"
 #include "firebase_app/heartbeat_record.h"
-#include "heartbeat_file_store.h"
-#include "store_file_system.h"
+#include "firebase_app/store_file_system.h"
 
 namespace {
 

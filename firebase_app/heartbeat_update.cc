@@ -1,4 +1,4 @@
-#include "heartbeat_update.h"
+#include "firebase_app/heartbeat_update.h"
 
 #include <vector>
 

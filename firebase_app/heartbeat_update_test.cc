@@ -1,8 +1,8 @@
 // The daily update rule over a store kept in memory as file bytes.
-#include "heartbeat_update.h"
+#include "firebase_app/heartbeat_update.h"
 
+#include "firebase_app/heartbeat_update_cases.h"
 #include "gtest/gtest.h"
-#include "heartbeat_update_cases.h"
 
 namespace firebase {
 namespace heartbeat {

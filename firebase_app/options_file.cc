@@ -1,13 +1,13 @@
-#include "options_file.h"
+#include "firebase_app/options_file.h"
 
 #include <new>
 #include <string>
 
+#include "base/utf_conversion.h"
+#include "base/whole_file.h"
 #include "firebase/log.h"
+#include "firebase_app/google_services_generated.h"
 #include "flatbuffers/idl.h"
-#include "google_services_generated.h"
-#include "utf_conversion.h"
-#include "whole_file.h"
 
 namespace firebase {
 

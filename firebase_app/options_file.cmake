@@ -2,7 +2,9 @@
 # build extracts it from there to generate the verifier and accessors, so the
 # program's text and the generated code always agree.
 
-set(options_generated_dir ${CMAKE_CURRENT_BINARY_DIR}/options_generated)
+# The accessors are included as "firebase_app/google_services_generated.h".
+set(options_generated_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+set(options_schema_file ${CMAKE_CURRENT_BINARY_DIR}/options_schema/google_services.fbs)
 set(options_schema_source ${CMAKE_CURRENT_SOURCE_DIR}/options_file_schema.cc)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${options_schema_source})
 file(READ ${options_schema_source} options_schema_cc)
@@ -10,15 +12,14 @@ string(REGEX MATCH "R\"fbs\\((.*)\\)fbs\"" options_schema_match "${options_schem
 if(NOT options_schema_match)
   message(FATAL_ERROR "options_file_schema.cc holds no R\"fbs(...)fbs\" schema text")
 endif()
-file(CONFIGURE OUTPUT ${options_generated_dir}/google_services.fbs
+file(CONFIGURE OUTPUT ${options_schema_file}
   CONTENT "${CMAKE_MATCH_1}" @ONLY)
 
-set(options_generated_header ${options_generated_dir}/google_services_generated.h)
+set(options_generated_header ${options_generated_dir}/firebase_app/google_services_generated.h)
 add_custom_command(
   OUTPUT ${options_generated_header}
-  COMMAND ${KELDAN_FLATC} --cpp -o ${options_generated_dir}
-          ${options_generated_dir}/google_services.fbs
-  DEPENDS ${options_generated_dir}/google_services.fbs
+  COMMAND ${KELDAN_FLATC} --cpp -o ${options_generated_dir}/firebase_app ${options_schema_file}
+  DEPENDS ${options_schema_file}
   COMMENT "Generating options file accessors"
   VERBATIM)
 
@@ -28,7 +29,7 @@ add_library(firebase_options_file STATIC
   ${options_generated_header})
 target_include_directories(firebase_options_file
   PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${options_generated_dir})
+  PRIVATE ${options_generated_dir})
 target_link_libraries(firebase_options_file PUBLIC firebase_log keldan_base PRIVATE keldan_flatbuffers)
 
 set(options_tests options_file_test.cc)

@@ -2,7 +2,7 @@
 // program parses this text at run time, before every parse of an options file;
 // the build also extracts it (everything between the raw-string delimiters) to
 // generate the verifier and accessors, so there is only this one copy.
-#include "options_file.h"
+#include "firebase_app/options_file.h"
 
 namespace firebase {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "firebase_app/options_file.h"
 #include "gtest/gtest.h"
-#include "options_file.h"
 
 namespace firebase {
 namespace {

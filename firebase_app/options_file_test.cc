@@ -1,4 +1,4 @@
-#include "options_file.h"
+#include "firebase_app/options_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,8 +9,8 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "support/log_capture.h"
-#include "support/temp_working_directory.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_working_directory.h"
 
 namespace firebase {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "firebase/log.h"
-#include "options_file.h"
+#include "firebase_app/options_file.h"
 
 namespace {
 

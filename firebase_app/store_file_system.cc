@@ -1,4 +1,4 @@
-#include "store_file_system.h"
+#include "firebase_app/store_file_system.h"
 
 #include <atomic>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "scoped_handle.h"
-#include "store_file_system.h"
+#include "base/scoped_handle.h"
+#include "firebase_app/store_file_system.h"
 
 namespace firebase {
 namespace heartbeat {

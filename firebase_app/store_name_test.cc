@@ -1,4 +1,4 @@
-#include "store_name.h"
+#include "firebase_app/store_name.h"
 
 #include "gtest/gtest.h"
 

@@ -1,4 +1,4 @@
-#include "store_paths.h"
+#include "firebase_app/store_paths.h"
 
 #include "firebase_app/inspection.h"
 
@@ -8,8 +8,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "store_name.h"
-#include "utf_conversion.h"
+#include "base/utf_conversion.h"
+#include "firebase_app/store_name.h"
 
 namespace firebase {
 namespace heartbeat {

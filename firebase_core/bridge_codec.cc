@@ -9,7 +9,7 @@
 // nesting count and size checks, every element read, unknown codes reported)
 // and is refused, once read to its end, when an element is not of its field's
 // kind or the list is shorter than the record.
-#include "bridge_codec.h"
+#include "firebase_core/bridge_codec.h"
 
 #include <any>
 #include <array>

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "firebase_core/records.h"
 #include "flutter/byte_streams.h"
 #include "flutter/encodable_value.h"
 #include "flutter/standard_codec_serializer.h"
 #include "flutter/standard_message_codec.h"
-#include "records.h"
 
 namespace firebase_core_windows {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "messages.h"
-#include "support/allocation_meter.h"
+#include "firebase_core/messages.h"
+#include "tests/support/allocation_meter.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core_host_api.h"
+#include "firebase_core/core_host_api.h"
 
 #include <exception>
 #include <string_view>
 #include <utility>
 
+#include "firebase_core/operations.h"
 #include "flutter/basic_message_channel.h"
-#include "operations.h"
 
 namespace firebase_core_windows {
 

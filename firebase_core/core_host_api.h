@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "firebase_core/messages.h"
 #include "flutter/binary_messenger.h"
 #include "flutter/encodable_value.h"
-#include "messages.h"
 
 namespace firebase_core_windows {
 

@@ -1,5 +1,5 @@
 // The reply envelopes: ordinary list values.
-#include "envelopes.h"
+#include "firebase_core/envelopes.h"
 
 namespace firebase_core_windows {
 

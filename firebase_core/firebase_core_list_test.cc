@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core_host_api.h"
-#include "firebase_core_plugin.h"
-#include "messages.h"
-#include "support/fake_messenger.h"
-#include "support/temp_working_directory.h"
+#include "firebase_core/core_host_api.h"
+#include "firebase_core/firebase_core_plugin.h"
+#include "firebase_core/messages.h"
+#include "tests/support/fake_messenger.h"
+#include "tests/support/temp_working_directory.h"
 
 namespace firebase_core_windows {
 namespace {

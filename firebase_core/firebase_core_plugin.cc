@@ -1,4 +1,4 @@
-#include "firebase_core_plugin.h"
+#include "firebase_core/firebase_core_plugin.h"
 
 #include <utility>
 #include <vector>

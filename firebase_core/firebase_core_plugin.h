@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "core_host_api.h"
 #include "firebase/app.h"
 #include "firebase/app_options.h"
+#include "firebase_core/core_host_api.h"
+#include "firebase_core/messages.h"
 #include "flutter/plugin.h"
-#include "messages.h"
 
 namespace firebase_core_windows {
 

@@ -1,12 +1,12 @@
-#include "firebase_core_plugin_c_api.h"
+#include "firebase_core/firebase_core_plugin_c_api.h"
 
 #include <memory>
 #include <utility>
 
-#include "attach_bridge.h"
-#include "core_host_api.h"
 #include "firebase/library_registry.h"
-#include "firebase_core_plugin.h"
+#include "firebase_core/attach_bridge.h"
+#include "firebase_core/core_host_api.h"
+#include "firebase_core/firebase_core_plugin.h"
 #include "flutter/plugin_registrar_windows.h"
 
 namespace firebase_core_windows {

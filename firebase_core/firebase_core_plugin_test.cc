@@ -1,4 +1,4 @@
-#include "firebase_core_plugin.h"
+#include "firebase_core/firebase_core_plugin.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core_host_api.h"
 #include "firebase/app.h"
 #include "firebase/log.h"
-#include "messages.h"
-#include "support/fake_messenger.h"
-#include "support/hex_bytes.h"
-#include "support/log_capture.h"
-#include "support/temp_working_directory.h"
+#include "firebase_core/core_host_api.h"
+#include "firebase_core/messages.h"
+#include "tests/support/fake_messenger.h"
+#include "tests/support/hex_bytes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_working_directory.h"
 
 namespace firebase_core_windows {
 namespace {

@@ -4,7 +4,6 @@ add_library(firebase_core_messages STATIC
   ${CMAKE_CURRENT_LIST_DIR}/records.cc
   ${CMAKE_CURRENT_LIST_DIR}/bridge_codec.cc
   ${CMAKE_CURRENT_LIST_DIR}/envelopes.cc)
-target_include_directories(firebase_core_messages PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(firebase_core_messages PUBLIC flutter_codec)
 
 keldan_test(NAME firebase_core_messages_test

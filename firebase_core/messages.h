@@ -4,8 +4,8 @@
 #ifndef FIREBASE_CORE_MESSAGES_H_
 #define FIREBASE_CORE_MESSAGES_H_
 
-#include "bridge_codec.h"
-#include "envelopes.h"
-#include "records.h"
+#include "firebase_core/bridge_codec.h"
+#include "firebase_core/envelopes.h"
+#include "firebase_core/records.h"
 
 #endif  // FIREBASE_CORE_MESSAGES_H_

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
-#include "support/allocation_meter.h"
-#include "support/hex_bytes.h"
+#include "firebase_core/messages.h"
+#include "tests/support/allocation_meter.h"
+#include "tests/support/hex_bytes.h"
 
 namespace firebase_core_windows {
 namespace {

@@ -1,7 +1,7 @@
 // The bridge's records on the wire: the worked encodings byte for byte, the
 // field-list checks with their failure texts, and record bodies that cannot be
 // read.
-#include "messages.h"
+#include "firebase_core/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "flutter/basic_message_channel.h"
-#include "support/hex_bytes.h"
-#include "support/plain_streams.h"
-#include "support/record_field_lists.h"
+#include "tests/support/hex_bytes.h"
+#include "tests/support/plain_streams.h"
+#include "tests/support/record_field_lists.h"
 
 namespace firebase_core_windows {
 namespace {

@@ -4,7 +4,6 @@
 add_library(firebase_core_bridge STATIC
   core_host_api.cc core_host_api.h
   firebase_core_plugin.cc firebase_core_plugin.h)
-target_include_directories(firebase_core_bridge PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(firebase_core_bridge PUBLIC firebase_core_messages firebase_app_module)
 
 keldan_test(NAME firebase_core_plugin_test
@@ -19,7 +18,6 @@ keldan_test(NAME firebase_core_list_test
 if(WIN32)
   add_library(firebase_core_plugin STATIC
     firebase_core_plugin_c_api.cc firebase_core_plugin_c_api.h attach_bridge.h)
-  target_include_directories(firebase_core_plugin PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(firebase_core_plugin PUBLIC firebase_core_bridge flutter_wrapper
     flutter_windows_headers)
 endif()

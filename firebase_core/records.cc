@@ -1,5 +1,5 @@
 // Equality and ordering of the bridge's records, field by field.
-#include "records.h"
+#include "firebase_core/records.h"
 
 namespace firebase_core_windows {
 

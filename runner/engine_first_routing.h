@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace keldan::runner {
+
 // WM_FONTCHANGE.
 inline constexpr uint32_t kFontChangeMessage = 0x001D;
 
@@ -29,5 +31,7 @@ auto RouteToEngineFirst(Controller* controller, Window window, uint32_t message,
   }
   return base_handler();
 }
+
+}  // namespace keldan::runner
 
 #endif  // RUNNER_ENGINE_FIRST_ROUTING_H_

@@ -1,4 +1,4 @@
-#include "engine_first_routing.h"
+#include "runner/engine_first_routing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+namespace keldan::runner {
 namespace {
 
 // Records, in one log, what the rule asks of the engine and of the base.
@@ -77,3 +78,4 @@ TEST(EngineFirstRouting, EngineAnswerEndsHandlingAndFontChangeReloadsOtherwise) 
 }
 
 }  // namespace
+}  // namespace keldan::runner

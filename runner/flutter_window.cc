@@ -1,10 +1,10 @@
 // Flutter content window: engine life cycle inside the top-level window.
-#include "flutter_window.h"
+#include "runner/flutter_window.h"
 
 #include <utility>
 
-#include "engine_first_routing.h"
-#include "plugin_table.h"
+#include "runner/engine_first_routing.h"
+#include "runner/plugin_table.h"
 
 FlutterWindow::FlutterWindow(const flutter::EngineProject& project) : engine_project_(project) {}
 
@@ -49,7 +49,7 @@ void FlutterWindow::OnWindowDestroying() {
 
 LRESULT FlutterWindow::HandleWindowMessage(HWND window, UINT message, WPARAM wparam,
                                            LPARAM lparam) noexcept {
-  return RouteToEngineFirst(view_controller_.get(), window, message, wparam, lparam, [&]() {
-    return Win32Window::HandleWindowMessage(window, message, wparam, lparam);
-  });
+  return keldan::runner::RouteToEngineFirst(
+      view_controller_.get(), window, message, wparam, lparam,
+      [&]() { return Win32Window::HandleWindowMessage(window, message, wparam, lparam); });
 }

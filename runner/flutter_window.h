@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "win32_window.h"
+#include "runner/win32_window.h"
 
 class FlutterWindow : public Win32Window {
  public:

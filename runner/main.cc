@@ -7,17 +7,17 @@
 #include <utility>
 #include <vector>
 
-#include "flutter_window.h"
-#include "process_policy.h"
-#include "utils.h"
-#include "win32_window.h"
+#include "runner/flutter_window.h"
+#include "runner/process_policy.h"
+#include "runner/utils.h"
+#include "runner/win32_window.h"
 
 int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous_instance*/,
                       wchar_t* /*command_line*/, int /*show_command*/) {
   // Output goes to the console of a parent process; a process started under a
   // debugger without one gets a console of its own.
   const bool attached = ::AttachConsole(ATTACH_PARENT_PROCESS) != 0;
-  if (NeedsDebugConsole(attached, ::IsDebuggerPresent() != 0)) {
+  if (keldan::runner::NeedsDebugConsole(attached, ::IsDebuggerPresent() != 0)) {
     OpenDebugConsole();
   }
 
@@ -37,7 +37,7 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous_instance*/,
       // GetMessageW gives -1 on failure; that ends the loop too rather than
       // spinning on an error.
       while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!ShouldDispatchQueuedMessage(message.message)) {
+        if (!keldan::runner::ShouldDispatchQueuedMessage(message.message)) {
           continue;
         }
         ::TranslateMessage(&message);

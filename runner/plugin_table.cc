@@ -2,11 +2,11 @@
 // registrar name). Five entries are imported from their plugin libraries; the
 // core bridge's is part of this executable, and referencing it here also keeps
 // its exported entry in the link.
-#include "plugin_table.h"
+#include "runner/plugin_table.h"
 
-#include <firebase_core_plugin_c_api.h>
 #include <plugin_entries.h>
-#include <plugin_list.h>
+#include "firebase_core/firebase_core_plugin_c_api.h"
+#include "platform/plugins/plugin_list.h"
 
 #include <string>
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace keldan::runner {
+
 // WM_DPICHANGED.
 inline constexpr uint32_t kDpiChangedMessage = 0x02E0;
 
@@ -20,5 +22,7 @@ inline bool NeedsDebugConsole(bool attached_to_parent_console, bool debugger_pre
 // posts it: one found in the queue was posted by another program, and its
 // pointer means nothing in this process, so it is dropped.
 inline bool ShouldDispatchQueuedMessage(uint32_t message) { return message != kDpiChangedMessage; }
+
+}  // namespace keldan::runner
 
 #endif  // RUNNER_PROCESS_POLICY_H_

@@ -1,9 +1,10 @@
-#include "process_policy.h"
+#include "runner/process_policy.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+namespace keldan::runner {
 namespace {
 
 TEST(ConsoleRule, OwnConsoleOnlyUnderADebuggerWithoutAParentConsole) {
@@ -47,3 +48,4 @@ TEST(QueuedMessages, OnlyAPostedDpiChangeIsDropped) {
 }
 
 }  // namespace
+}  // namespace keldan::runner

@@ -1,5 +1,5 @@
 // Console, argument and text utilities used by the entry point.
-#include "utils.h"
+#include "runner/utils.h"
 
 #include <flutter_windows.h>
 #include <io.h>
@@ -11,7 +11,7 @@
 #include <new>
 #include <string_view>
 
-#include "utf_conversion.h"
+#include "base/utf_conversion.h"
 
 void OpenDebugConsole() {
   if (!::AllocConsole()) {
@@ -31,8 +31,10 @@ void OpenDebugConsole() {
 }
 
 std::vector<std::string> CollectProgramArguments() {
-  return CollectArgumentsFromCommandLine(::GetCommandLineW());
+  return keldan::runner::CollectArgumentsFromCommandLine(::GetCommandLineW());
 }
+
+namespace keldan::runner {
 
 std::vector<std::string> CollectArgumentsFromCommandLine(const wchar_t* command_line) {
   std::vector<std::string> arguments;
@@ -55,6 +57,8 @@ std::vector<std::string> CollectArgumentsFromCommandLine(const wchar_t* command_
   ::LocalFree(elements);
   return arguments;
 }
+
+}  // namespace keldan::runner
 
 std::string ConvertWideToUtf8(const wchar_t* text) {
   if (text == nullptr) {

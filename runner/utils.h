@@ -21,7 +21,9 @@ std::vector<std::string> CollectProgramArguments();
 // The same for the given command line, split by the rules of
 // CommandLineToArgvW (its first element is the program name). A null command
 // line gives an empty list.
+namespace keldan::runner {
 std::vector<std::string> CollectArgumentsFromCommandLine(const wchar_t* command_line);
+}  // namespace keldan::runner
 
 // Converts a null-terminated UTF-16 string to UTF-8. A null pointer, an empty
 // string, invalid UTF-16 (such as an unpaired surrogate) and any failed

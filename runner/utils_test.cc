@@ -1,4 +1,4 @@
-#include "utils.h"
+#include "runner/utils.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST(CollectArguments, SkipsProgramNameAndKeepsEveryPosition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(CollectArgumentsFromCommandLine(c.command_line), c.expected);
+    EXPECT_EQ(keldan::runner::CollectArgumentsFromCommandLine(c.command_line), c.expected);
   }
 }
 

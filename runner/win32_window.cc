@@ -1,13 +1,13 @@
 // Top-level window: class registration, creation at the monitor's DPI, message
 // routing and the theme-following title bar.
-#include "win32_window.h"
+#include "runner/win32_window.h"
 
 #include <dwmapi.h>
 #include <flutter_windows.h>
 
 #include <optional>
 
-#include "window_policy.h"
+#include "runner/window_policy.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ bool Win32Window::Open(const std::wstring& title, const LogicalPoint& origin,
   const POINT target_point{static_cast<LONG>(origin.x), static_cast<LONG>(origin.y)};
   HMONITOR monitor = ::MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
-  const PhysicalPlacement placement = ScalePlacement(origin, size, ScaleFactorForDpi(dpi));
+  const keldan::runner::PhysicalPlacement placement =
+      keldan::runner::ScalePlacement(origin, size, keldan::runner::ScaleFactorForDpi(dpi));
 
   // The object is the creation parameter: RouteWindowMessage binds it and sets
   // hwnd_ at WM_NCCREATE, so the returned handle is only checked.
@@ -185,7 +186,8 @@ void Win32Window::ApplySystemTheme(HWND window) {
   DWORD size = sizeof(apps_use_light_theme);
   const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, kThemeSettingKey, kThemeSettingValue,
                                         RRF_RT_REG_DWORD, nullptr, &apps_use_light_theme, &size);
-  const std::optional<bool> dark = DarkTitleBarForThemeSetting(status, size, apps_use_light_theme);
+  const std::optional<bool> dark =
+      keldan::runner::DarkTitleBarForThemeSetting(status, size, apps_use_light_theme);
   if (!dark.has_value()) {
     return;
   }

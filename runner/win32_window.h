@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "window_policy.h"  // LogicalPoint, LogicalSize
+#include "runner/window_policy.h"  // LogicalPoint, LogicalSize
 
 // Base class of the top-level window. Each object has at most one native
 // window at a time; the object outlives it. Subclasses override the three

@@ -1,11 +1,11 @@
-#include "win32_window.h"
+#include "runner/win32_window.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <memory>
 
-#include "window_policy.h"
+#include "runner/window_policy.h"
 
 namespace {
 
@@ -60,13 +60,13 @@ TEST(Win32Window, OpensHiddenAtTheScaledPlace) {
   EXPECT_STREQ(title, L"Keldan");
 
   // The monitor's DPI, as the system reports it to this process.
-  const double scale = ScaleFactorForDpi(::GetDpiForSystem());
+  const double scale = keldan::runner::ScaleFactorForDpi(::GetDpiForSystem());
   RECT outer{};
   ::GetWindowRect(handle, &outer);
-  EXPECT_EQ(outer.left, ScaleLogicalValue(10, scale));
-  EXPECT_EQ(outer.top, ScaleLogicalValue(10, scale));
-  EXPECT_EQ(outer.right - outer.left, ScaleLogicalValue(1280, scale));
-  EXPECT_EQ(outer.bottom - outer.top, ScaleLogicalValue(800, scale));
+  EXPECT_EQ(outer.left, keldan::runner::ScaleLogicalValue(10, scale));
+  EXPECT_EQ(outer.top, keldan::runner::ScaleLogicalValue(10, scale));
+  EXPECT_EQ(outer.right - outer.left, keldan::runner::ScaleLogicalValue(1280, scale));
+  EXPECT_EQ(outer.bottom - outer.top, keldan::runner::ScaleLogicalValue(800, scale));
 
   // ShowWindow's non-zero answer means "was visible before", so only a second
   // call gives true.

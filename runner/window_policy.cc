@@ -1,8 +1,10 @@
 // Scaling arithmetic and theme decision of the top-level window.
-#include "window_policy.h"
+#include "runner/window_policy.h"
 
 #include <cmath>
 #include <limits>
+
+namespace keldan::runner {
 
 double ScaleFactorForDpi(uint32_t dpi) { return dpi / static_cast<double>(kDefaultDpi); }
 
@@ -41,3 +43,5 @@ std::optional<bool> DarkTitleBarForThemeSetting(long read_status, uint32_t value
   }
   return apps_use_light_theme == 0;
 }
+
+}  // namespace keldan::runner

@@ -19,6 +19,8 @@ struct LogicalSize {
   int32_t height = 0;
 };
 
+namespace keldan::runner {
+
 // A window's origin and outer size in physical pixels.
 struct PhysicalPlacement {
   int32_t x = 0;
@@ -49,5 +51,7 @@ PhysicalPlacement ScalePlacement(const LogicalPoint& origin, const LogicalSize& 
 // otherwise dark (true) for 0 and light (false) for any other value.
 std::optional<bool> DarkTitleBarForThemeSetting(long read_status, uint32_t value_size,
                                                 uint32_t apps_use_light_theme);
+
+}  // namespace keldan::runner
 
 #endif  // RUNNER_WINDOW_POLICY_H_

@@ -1,4 +1,4 @@
-#include "window_policy.h"
+#include "runner/window_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+namespace keldan::runner {
 namespace {
 
 TEST(DpiScaling, ScalesEachComponentByTheMonitorDpiAndTruncates) {
@@ -87,3 +88,4 @@ TEST(ThemeDecision, DarkOnlyForAppsUseLightThemeZero) {
 }
 
 }  // namespace
+}  // namespace keldan::runner

@@ -82,7 +82,7 @@ keldan_workflow() {
   (
     cd "$keldan_root" &&
       CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} \
-        KELDAN_STEP_SHOW='^Executing workflow step|: warning:|^CPack: - package' \
+        KELDAN_STEP_SHOW='^Executing workflow step|: warning:|^CPack: - package|^build-msi: |^sign: ' \
         keldan_step "$1" cmake --workflow --preset "$1"
   )
 }

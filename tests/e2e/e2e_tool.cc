@@ -26,7 +26,7 @@
 #include <cwchar>
 #include <string>
 
-#include "hex.h"
+#include "base/hex.h"
 
 namespace {
 

@@ -54,6 +54,9 @@ VERSION_NUMBERS = tuple(int(n) for n in re.fullmatch(r"(\d+)\.(\d+)\.(\d+)\+(\d+
                                                      VERSION).groups())
 PACKAGE = os.environ.get("KELDAN_PACKAGE") or os.path.join(ROOT, "out",
                                                            "keldan-%s.zip" % VERSION)
+# The installer of the same tree as the package.
+INSTALLER = os.environ.get("KELDAN_INSTALLER") or os.path.join(ROOT, "out",
+                                                               "keldan-%s.msi" % VERSION)
 
 # The sample options file, and the options an app created with empty required
 # options gets from it.

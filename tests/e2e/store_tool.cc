@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "base/utf_conversion.h"
 #include "firebase_app/heartbeat_record.h"
-#include "utf_conversion.h"
 
 namespace {
 

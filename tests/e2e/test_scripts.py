@@ -21,16 +21,20 @@ EXAMPLE = os.path.join(ROOT, "examples", "google-services-desktop.json")
 # scripts/run hands arguments it does not know to keldan.exe instead.
 SCRIPT_NAMES = ["build", "run", "test", "bench", "package", "install-deps", "with-display",
                 "wine-exec"]
+# Every tool a user or a build runs, by its path from the top folder.
+TOOLS = ["scripts/" + name for name in SCRIPT_NAMES] + ["packaging/build-msi", "packaging/sign"]
 
 
 def script(name, *arguments, env=None, cwd=None, timeout=60):
-    """Runs scripts/NAME; gives the CompletedProcess (text output). A None in
-    env removes that variable."""
+    """Runs scripts/NAME (or NAME, when it holds a folder: a path from the
+    top folder); gives the CompletedProcess (text output). A None in env
+    removes that variable."""
     full_env = dict(os.environ)
     full_env.update(env or {})
     for key in [k for k, v in full_env.items() if v is None]:
         del full_env[key]
-    return subprocess.run([os.path.join(SCRIPTS, name)] + list(arguments), env=full_env,
+    path = os.path.join(ROOT, name) if "/" in name else os.path.join(SCRIPTS, name)
+    return subprocess.run([path] + list(arguments), env=full_env,
                           cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True, text=True,
                           timeout=timeout)
 
@@ -55,14 +59,14 @@ def bundle_listing():
                   for folder, _, files in os.walk(BUNDLE_DIR) for name in files)
 
 
-@pytest.mark.parametrize("name", SCRIPT_NAMES)
+@pytest.mark.parametrize("name", TOOLS)
 def test_script_answers_help(name):
     done = script(name, "--help")
     assert done.returncode == 0, done.stderr
-    assert done.stdout.startswith("Usage: scripts/" + name), done.stdout
+    assert done.stdout.startswith("Usage: " + name), done.stdout
 
 
-@pytest.mark.parametrize("name", [name for name in SCRIPT_NAMES if name != "run"])
+@pytest.mark.parametrize("name", [name for name in TOOLS if name != "scripts/run"])
 def test_script_refuses_an_unknown_option_in_one_sentence(name):
     done = script(name, "--no-such-option")
     assert done.returncode != 0

@@ -3,7 +3,7 @@
 // (or of a sanitizer's) is linked beside these: each block carries its
 // requested size in a header in front of it, which is how delete knows how
 // many bytes it gives back.
-#include "allocation_meter.h"
+#include "tests/support/allocation_meter.h"
 
 #include <atomic>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hex.h"
+#include "base/hex.h"
 
 namespace keldan {
 namespace test {

@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "firebase_core/records.h"
 #include "flutter/encodable_value.h"
-#include "records.h"
 
 namespace keldan::test {
 

@@ -1,4 +1,4 @@
-#include "bridge_values.h"
+#include "tools/doctor/bridge_values.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 using firebase_core_windows::CoreFirebaseOptions;
@@ -235,4 +235,4 @@ Json ValueJson(const EncodableValue& value) {
   return VisitValue(value, json);
 }
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

@@ -2,16 +2,16 @@
 // encodable value (VisitValue) gives both the readable text and the JSON, and
 // the records' fields, in wire order and with their names, come from the
 // bridge's RecordFields. Pure code.
-#ifndef KELDAN_TOOLS_DOCTOR_BRIDGE_VALUES_H_
-#define KELDAN_TOOLS_DOCTOR_BRIDGE_VALUES_H_
+#ifndef TOOLS_DOCTOR_BRIDGE_VALUES_H_
+#define TOOLS_DOCTOR_BRIDGE_VALUES_H_
 
 #include <string>
 
-#include "doctor_text.h"
+#include "firebase_core/messages.h"
 #include "flutter/encodable_value.h"
-#include "messages.h"
+#include "tools/doctor/doctor_text.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 // Readable text: texts quoted, numbers as C writes them (doubles to 17
 // digits), typed lists as "int32[1, 2]", lists in brackets, maps in braces,
@@ -28,6 +28,6 @@ std::string ResponseText(const firebase_core_windows::CoreInitializeResponse& re
 // "type" and its fields by their field names, absent ones null.
 Json ValueJson(const flutter::EncodableValue& value);
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_BRIDGE_VALUES_H_
+#endif  // TOOLS_DOCTOR_BRIDGE_VALUES_H_

@@ -1,12 +1,12 @@
-#include "bundle_check.h"
+#include "tools/doctor/bundle_check.h"
 
 #include <algorithm>
 
-#include "doctor_text.h"
-#include "plugin_list.h"
-#include "utf_conversion.h"
+#include "base/utf_conversion.h"
+#include "platform/plugins/plugin_list.h"
+#include "tools/doctor/doctor_text.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 uint16_t ReadU16(const std::vector<uint8_t>& bytes, size_t at) {
@@ -129,4 +129,4 @@ std::string BundleJson(const BundleReport& report) {
   return JsonLine(document);
 }
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

@@ -1,15 +1,15 @@
 // The bundle check: which of the files that keldan.exe needs are in a bundle
 // folder, and the program's version from its version resource. Pure code: the
 // caller looks at the files and hands in what it found.
-#ifndef KELDAN_TOOLS_DOCTOR_BUNDLE_CHECK_H_
-#define KELDAN_TOOLS_DOCTOR_BUNDLE_CHECK_H_
+#ifndef TOOLS_DOCTOR_BUNDLE_CHECK_H_
+#define TOOLS_DOCTOR_BUNDLE_CHECK_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 // One file or folder of the bundle, by its path relative to the bundle
 // folder, in components (joined with "\" for display).
@@ -49,6 +49,6 @@ std::string ReadVersionText(const std::vector<uint8_t>& executable, const std::s
 std::string BundleText(const BundleReport& report);
 std::string BundleJson(const BundleReport& report);
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_BUNDLE_CHECK_H_
+#endif  // TOOLS_DOCTOR_BUNDLE_CHECK_H_

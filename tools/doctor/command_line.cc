@@ -1,11 +1,11 @@
-#include "command_line.h"
+#include "tools/doctor/command_line.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <iterator>
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 const char* const kCommands[6] = {"bundle", "options", "stores", "request", "replies", "help"};
 
@@ -107,4 +107,4 @@ keldan::StatusOr<CommandLine> ReadCommandLine(const std::vector<std::string>& ar
   return command;
 }
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

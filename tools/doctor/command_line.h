@@ -1,14 +1,14 @@
 // keldan-doctor's command line, read with CLI11: one command and its options
 // and words. Pure code.
-#ifndef KELDAN_TOOLS_DOCTOR_COMMAND_LINE_H_
-#define KELDAN_TOOLS_DOCTOR_COMMAND_LINE_H_
+#ifndef TOOLS_DOCTOR_COMMAND_LINE_H_
+#define TOOLS_DOCTOR_COMMAND_LINE_H_
 
 #include <string>
 #include <vector>
 
-#include "status.h"
+#include "base/status.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 // The commands, in the order the usage names them.
 extern const char* const kCommands[6];
@@ -38,6 +38,6 @@ struct CommandLine {
 // --file FILE (an option's value may also follow "=", as in --prefix=P).
 keldan::StatusOr<CommandLine> ReadCommandLine(const std::vector<std::string>& arguments);
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_COMMAND_LINE_H_
+#endif  // TOOLS_DOCTOR_COMMAND_LINE_H_

@@ -1,19 +1,19 @@
-#include "doctor.h"
+#include "tools/doctor/doctor.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "bundle_check.h"
-#include "command_line.h"
-#include "doctor_text.h"
-#include "options_check.h"
-#include "reply_reports.h"
-#include "request_forms.h"
-#include "store_listing.h"
-#include "whole_file.h"
+#include "base/whole_file.h"
+#include "tools/doctor/bundle_check.h"
+#include "tools/doctor/command_line.h"
+#include "tools/doctor/doctor_text.h"
+#include "tools/doctor/options_check.h"
+#include "tools/doctor/reply_reports.h"
+#include "tools/doctor/request_forms.h"
+#include "tools/doctor/store_listing.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -357,4 +357,4 @@ int RunDoctor(const std::vector<std::string>& arguments, const DoctorSystem& sys
   return kExitProblem;
 }
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

@@ -2,15 +2,15 @@
 // stores, and reads and writes bridge requests, with the program's own code.
 // The command line runs here; the few things that differ between Windows and
 // Linux come through DoctorSystem, files through the portable file library.
-#ifndef KELDAN_TOOLS_DOCTOR_DOCTOR_H_
-#define KELDAN_TOOLS_DOCTOR_DOCTOR_H_
+#ifndef TOOLS_DOCTOR_DOCTOR_H_
+#define TOOLS_DOCTOR_DOCTOR_H_
 
 #include <string>
 #include <vector>
 
-#include "status.h"
+#include "base/status.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 // Exit codes.
 constexpr int kExitOk = 0;       // done, and nothing wrong found
@@ -36,6 +36,6 @@ class DoctorSystem {
 int RunDoctor(const std::vector<std::string>& arguments, const DoctorSystem& system,
               std::string* out, std::string* err);
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_DOCTOR_H_
+#endif  // TOOLS_DOCTOR_DOCTOR_H_

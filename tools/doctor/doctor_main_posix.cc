@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "doctor.h"
+#include "tools/doctor/doctor.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 class PosixSystem : public DoctorSystem {
@@ -58,13 +58,13 @@ class PosixSystem : public DoctorSystem {
 };
 
 }  // namespace
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
-  keldan_doctor::PosixSystem system;
-  const int code = keldan_doctor::RunDoctor(arguments, system, &out, &err);
+  keldan::doctor::PosixSystem system;
+  const int code = keldan::doctor::RunDoctor(arguments, system, &out, &err);
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fwrite(err.data(), 1, err.size(), stderr);
   return code;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "doctor.h"
-#include "executable_folder.h"
+#include "base/executable_folder.h"
+#include "base/utf_conversion.h"
 #include "firebase_app/inspection.h"
-#include "utf_conversion.h"
+#include "tools/doctor/doctor.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 class WindowsSystem : public DoctorSystem {
@@ -33,7 +33,7 @@ class WindowsSystem : public DoctorSystem {
 };
 
 }  // namespace
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
@@ -41,8 +41,8 @@ int wmain(int argc, wchar_t** argv) {
     arguments.push_back(keldan::ToUtf8Lenient(argv[i]).value_or(std::string()));
   }
   std::string out, err;
-  keldan_doctor::WindowsSystem system;
-  const int code = keldan_doctor::RunDoctor(arguments, system, &out, &err);
+  keldan::doctor::WindowsSystem system;
+  const int code = keldan::doctor::RunDoctor(arguments, system, &out, &err);
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
   std::fwrite(err.data(), 1, err.size(), stderr);

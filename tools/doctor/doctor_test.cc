@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "bundle_check.h"
-#include "doctor.h"
-#include "doctor_text.h"
 #include "firebase_app/heartbeat_record.h"
-#include "options_check.h"
-#include "reply_reports.h"
-#include "request_forms.h"
-#include "store_listing.h"
-#include "support/hex_bytes.h"
-#include "support/temp_working_directory.h"
+#include "tests/support/hex_bytes.h"
+#include "tests/support/temp_working_directory.h"
+#include "tools/doctor/bundle_check.h"
+#include "tools/doctor/doctor.h"
+#include "tools/doctor/doctor_text.h"
+#include "tools/doctor/options_check.h"
+#include "tools/doctor/reply_reports.h"
+#include "tools/doctor/request_forms.h"
+#include "tools/doctor/store_listing.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -656,4 +656,4 @@ TEST(CommandLine, RequestFileGivesOneLinePerRequest) {
 }
 
 }  // namespace
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

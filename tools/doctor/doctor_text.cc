@@ -1,8 +1,8 @@
-#include "doctor_text.h"
+#include "tools/doctor/doctor_text.h"
 
-#include "utf_conversion.h"
+#include "base/utf_conversion.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 Json JsonText(std::string_view text) { return Json(keldan::ToUtf8Replacing(text)); }
 
@@ -11,4 +11,4 @@ std::string JsonLine(const Json& document) {
   return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

@@ -1,16 +1,16 @@
 // Small text helpers shared by the doctor's reports: JSON documents and their
 // strings; texts for a person are quoted with base's Quote. Pure code.
-#ifndef KELDAN_TOOLS_DOCTOR_DOCTOR_TEXT_H_
-#define KELDAN_TOOLS_DOCTOR_DOCTOR_TEXT_H_
+#ifndef TOOLS_DOCTOR_DOCTOR_TEXT_H_
+#define TOOLS_DOCTOR_DOCTOR_TEXT_H_
 
 #include <nlohmann/json.hpp>
 
 #include <string>
 #include <string_view>
 
-#include "display_text.h"
+#include "base/display_text.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 // Text for a person: printable UTF-8 as it is, control characters and bytes
 // that are not UTF-8 as \xNN, inside double quotes.
@@ -26,6 +26,6 @@ Json JsonText(std::string_view text);
 // The document on one line, then a line end.
 std::string JsonLine(const Json& document);
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_DOCTOR_TEXT_H_
+#endif  // TOOLS_DOCTOR_DOCTOR_TEXT_H_

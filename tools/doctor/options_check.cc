@@ -1,13 +1,13 @@
-#include "options_check.h"
+#include "tools/doctor/options_check.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "doctor_text.h"
 #include "firebase/app.h"
 #include "firebase_app/inspection.h"
+#include "tools/doctor/doctor_text.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 using firebase::AppOptionSet;
@@ -153,4 +153,4 @@ std::string OptionsJson(const OptionsCheck& check) {
   return JsonLine(document);
 }
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

@@ -2,8 +2,8 @@
 // folder, as app creation would for an app whose options are all empty when
 // the program is started there, and reports what it logged and what it took.
 // Nothing is written.
-#ifndef KELDAN_TOOLS_DOCTOR_OPTIONS_CHECK_H_
-#define KELDAN_TOOLS_DOCTOR_OPTIONS_CHECK_H_
+#ifndef TOOLS_DOCTOR_OPTIONS_CHECK_H_
+#define TOOLS_DOCTOR_OPTIONS_CHECK_H_
 
 #include <string>
 #include <utility>
@@ -12,7 +12,7 @@
 #include "firebase/app_options.h"
 #include "firebase/log.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 struct OptionsFileState {
   std::string name;
@@ -44,6 +44,6 @@ std::string LogLine(firebase::LogLevel level, const std::string& text);
 std::string OptionsText(const OptionsCheck& check);
 std::string OptionsJson(const OptionsCheck& check);
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_OPTIONS_CHECK_H_
+#endif  // TOOLS_DOCTOR_OPTIONS_CHECK_H_

@@ -1,16 +1,16 @@
-#include "reply_reports.h"
+#include "tools/doctor/reply_reports.h"
 
 #include <memory>
 #include <vector>
 
-#include "bridge_values.h"
-#include "doctor_text.h"
-#include "hex.h"
-#include "messages.h"
-#include "replies_file.h"
-#include "request_forms.h"
+#include "base/hex.h"
+#include "firebase_core/messages.h"
+#include "platform/apps/common/replies_file.h"
+#include "tools/doctor/bridge_values.h"
+#include "tools/doctor/doctor_text.h"
+#include "tools/doctor/request_forms.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 using firebase_core_windows::BridgeCodec;
@@ -101,8 +101,8 @@ RepliesReport DescribeReplies(std::string_view replies_file) {
     replies_file.remove_prefix(end == std::string_view::npos ? replies_file.size() : end + 1);
     if (text.empty() || text == "\r") continue;
 
-    keldan_apps::RepliesLine line;
-    if (!keldan_apps::ParseRepliesLine(text, &line)) {
+    keldan::apps::RepliesLine line;
+    if (!keldan::apps::ParseRepliesLine(text, &line)) {
       report.ok = false;
       report.text += "line " + std::to_string(line_number) +
                      ": not a replies file line: " + Quote(text) + "\n";
@@ -110,7 +110,7 @@ RepliesReport DescribeReplies(std::string_view replies_file) {
           JsonText("line " + std::to_string(line_number) + ": not a replies file line"));
       continue;
     }
-    using Kind = keldan_apps::RepliesLine::Kind;
+    using Kind = keldan::apps::RepliesLine::Kind;
     const std::string argument(line.bytes.begin(), line.bytes.end());
     const std::string operation = OperationOfChannel(line.channel);
     const std::string shown = operation.empty() ? line.channel : operation;
@@ -168,4 +168,4 @@ RepliesReport DescribeReplies(std::string_view replies_file) {
   return report;
 }
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

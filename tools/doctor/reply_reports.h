@@ -1,13 +1,13 @@
 // A scenario application's replies file in readable form and as JSON: each
 // bridge reply decoded with the bridge's own codec and shown as its envelope.
 // Pure code.
-#ifndef KELDAN_TOOLS_DOCTOR_REPLY_REPORTS_H_
-#define KELDAN_TOOLS_DOCTOR_REPLY_REPORTS_H_
+#ifndef TOOLS_DOCTOR_REPLY_REPORTS_H_
+#define TOOLS_DOCTOR_REPLY_REPORTS_H_
 
 #include <string>
 #include <string_view>
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 // ok is false when a line could not be read, a request timed out or the
 // application reported an error. json is one line.
@@ -18,6 +18,6 @@ struct RepliesReport {
 };
 RepliesReport DescribeReplies(std::string_view replies_file);
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_REPLY_REPORTS_H_
+#endif  // TOOLS_DOCTOR_REPLY_REPORTS_H_

@@ -1,16 +1,16 @@
-#include "request_forms.h"
+#include "tools/doctor/request_forms.h"
 
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
-#include "doctor_text.h"
-#include "hex.h"
-#include "messages.h"
-#include "operations.h"
+#include "base/hex.h"
+#include "firebase_core/messages.h"
+#include "firebase_core/operations.h"
+#include "tools/doctor/doctor_text.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 using firebase_core_windows::BridgeCodec;
@@ -219,4 +219,4 @@ std::string ScenarioLine(const BridgeRequest& request) {
   return request.channel + " " + keldan::EncodeHex(request.message.data(), request.message.size());
 }
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

@@ -14,17 +14,17 @@
 // readable names or by the record's own field names (api_key=...). The
 // required ones default to the empty text, the others to absent; "key=" sets
 // an optional one present and empty.
-#ifndef KELDAN_TOOLS_DOCTOR_REQUEST_FORMS_H_
-#define KELDAN_TOOLS_DOCTOR_REQUEST_FORMS_H_
+#ifndef TOOLS_DOCTOR_REQUEST_FORMS_H_
+#define TOOLS_DOCTOR_REQUEST_FORMS_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "status.h"
+#include "base/status.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 struct BridgeRequest {
   std::string channel;
@@ -48,6 +48,6 @@ std::string RequestFormHelp();
 // The operation's name for a bridge channel; empty for any other channel.
 std::string OperationOfChannel(const std::string& channel);
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_REQUEST_FORMS_H_
+#endif  // TOOLS_DOCTOR_REQUEST_FORMS_H_

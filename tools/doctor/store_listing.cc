@@ -1,8 +1,8 @@
-#include "store_listing.h"
+#include "tools/doctor/store_listing.h"
 
-#include "doctor_text.h"
+#include "tools/doctor/doctor_text.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 namespace {
 
 using firebase::heartbeat::HeartbeatRecord;
@@ -181,4 +181,4 @@ std::string StoreRecordJson(const std::string& path, const StoreFile& file) {
   return JsonLine(document);
 }
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor

@@ -1,7 +1,7 @@
 // The heartbeat store listing: what each store file holds, read with the
 // store's own decoder and verifier. Pure code: the caller reads the files.
-#ifndef KELDAN_TOOLS_DOCTOR_STORE_LISTING_H_
-#define KELDAN_TOOLS_DOCTOR_STORE_LISTING_H_
+#ifndef TOOLS_DOCTOR_STORE_LISTING_H_
+#define TOOLS_DOCTOR_STORE_LISTING_H_
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "firebase_app/heartbeat_record.h"
 
-namespace keldan_doctor {
+namespace keldan::doctor {
 
 enum class StoreState {
   kValid,       // a store buffer the program reads as it is
@@ -49,6 +49,6 @@ std::string StoreListJson(const std::string& folder, const std::vector<StoreFile
 std::string StoreRecordText(const std::string& path, const StoreFile& file);
 std::string StoreRecordJson(const std::string& path, const StoreFile& file);
 
-}  // namespace keldan_doctor
+}  // namespace keldan::doctor
 
-#endif  // KELDAN_TOOLS_DOCTOR_STORE_LISTING_H_
+#endif  // TOOLS_DOCTOR_STORE_LISTING_H_

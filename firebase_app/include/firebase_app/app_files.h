@@ -3,8 +3,8 @@
 // an app's missing required options from the options file, and gives each app
 // a heartbeat that records, on a worker thread of its own, on which UTC days
 // the app was started. Everything else in firebase_app/ is private to it.
-#ifndef FIREBASE_APP_APP_FILES_H_
-#define FIREBASE_APP_APP_FILES_H_
+#ifndef FIREBASE_APP_INCLUDE_FIREBASE_APP_APP_FILES_H_
+#define FIREBASE_APP_INCLUDE_FIREBASE_APP_APP_FILES_H_
 
 #include <memory>
 #include <string>
@@ -52,4 +52,4 @@ std::shared_ptr<HeartbeatController> StartHeartbeat(const std::string& store_nam
 }  // namespace heartbeat
 }  // namespace firebase
 
-#endif  // FIREBASE_APP_APP_FILES_H_
+#endif  // FIREBASE_APP_INCLUDE_FIREBASE_APP_APP_FILES_H_

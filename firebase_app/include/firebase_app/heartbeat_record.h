@@ -2,8 +2,8 @@
 // the store reads and writes, and what tools that look at store files (the
 // doctor, the end-to-end tests' store tool) read them with. Pure code: no file
 // or system calls.
-#ifndef FIREBASE_APP_HEARTBEAT_RECORD_H_
-#define FIREBASE_APP_HEARTBEAT_RECORD_H_
+#ifndef FIREBASE_APP_INCLUDE_FIREBASE_APP_HEARTBEAT_RECORD_H_
+#define FIREBASE_APP_INCLUDE_FIREBASE_APP_HEARTBEAT_RECORD_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -49,4 +49,4 @@ HeartbeatRecord DecodeHeartbeatRecord(const uint8_t* data, size_t size);
 }  // namespace heartbeat
 }  // namespace firebase
 
-#endif  // FIREBASE_APP_HEARTBEAT_RECORD_H_
+#endif  // FIREBASE_APP_INCLUDE_FIREBASE_APP_HEARTBEAT_RECORD_H_

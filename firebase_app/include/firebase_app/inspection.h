@@ -2,15 +2,15 @@
 // the app registry): the options file names and the reader run in a folder of
 // the caller's choice, and where the heartbeat store files live. The store
 // file's content is heartbeat_record.h.
-#ifndef FIREBASE_APP_INSPECTION_H_
-#define FIREBASE_APP_INSPECTION_H_
+#ifndef FIREBASE_APP_INCLUDE_FIREBASE_APP_INSPECTION_H_
+#define FIREBASE_APP_INCLUDE_FIREBASE_APP_INSPECTION_H_
 
 #include <cstddef>
 #include <string>
 
+#include "base/status.h"
 #include "firebase/app_options.h"
 #include "firebase_app/app_files.h"
-#include "status.h"
 
 namespace firebase {
 
@@ -51,4 +51,4 @@ keldan::StatusOr<std::string> StoreFolder();
 }  // namespace heartbeat
 }  // namespace firebase
 
-#endif  // FIREBASE_APP_INSPECTION_H_
+#endif  // FIREBASE_APP_INCLUDE_FIREBASE_APP_INSPECTION_H_

@@ -1,11 +1,11 @@
 // Blocking request/reply for the stand-in applications.
-#include "app_messenger.h"
+#include "platform/apps/common/app_messenger.h"
 
 #include <memory>
 
-#include "reply_slot.h"
+#include "platform/apps/common/reply_slot.h"
 
-namespace keldan_apps {
+namespace keldan::apps {
 namespace {
 
 // The reply of one request is shared by the waiting thread and the reply
@@ -50,4 +50,4 @@ void AppMessenger::WaitForShutdown() const {
   }
 }
 
-}  // namespace keldan_apps
+}  // namespace keldan::apps

@@ -1,8 +1,8 @@
 // Blocking request/reply over the engine's application interface, for the
 // stand-in applications: send one platform message and wait for its reply.
 // It uses only the FlutterAppHost functions, and the wait of reply_slot.h.
-#ifndef KELDAN_APPS_COMMON_APP_MESSENGER_H_
-#define KELDAN_APPS_COMMON_APP_MESSENGER_H_
+#ifndef PLATFORM_APPS_COMMON_APP_MESSENGER_H_
+#define PLATFORM_APPS_COMMON_APP_MESSENGER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "flutter_app_host.h"
 
-namespace keldan_apps {
+namespace keldan::apps {
 
 class AppMessenger {
  public:
@@ -42,6 +42,6 @@ class AppMessenger {
   const FlutterAppHost* host_;
 };
 
-}  // namespace keldan_apps
+}  // namespace keldan::apps
 
-#endif  // KELDAN_APPS_COMMON_APP_MESSENGER_H_
+#endif  // PLATFORM_APPS_COMMON_APP_MESSENGER_H_

@@ -1,10 +1,10 @@
-#include "app_messenger.h"
+#include "platform/apps/common/app_messenger.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-namespace keldan_apps {
+namespace keldan::apps {
 namespace {
 
 // An engine whose reply behaviour each case chooses. Replies that are held
@@ -92,4 +92,4 @@ TEST(AppMessengerRequest, ReportsHowEachRequestEnded) {
 }
 
 }  // namespace
-}  // namespace keldan_apps
+}  // namespace keldan::apps

@@ -1,9 +1,9 @@
 // The lines of the replies file, written and read back.
-#include "replies_file.h"
+#include "platform/apps/common/replies_file.h"
 
-#include "hex.h"
+#include "base/hex.h"
 
-namespace keldan_apps {
+namespace keldan::apps {
 namespace {
 
 using keldan::DecodeHex;
@@ -115,4 +115,4 @@ bool ParseRepliesLine(std::string_view text, RepliesLine* line) {
   return true;
 }
 
-}  // namespace keldan_apps
+}  // namespace keldan::apps

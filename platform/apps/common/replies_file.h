@@ -2,8 +2,8 @@
 // application got, per reply (or timeout) of a request it sent, per error, and
 // the timing lines of a timed run. The application writes these lines; the
 // doctor reads them back (keldan-doctor replies). Pure.
-#ifndef KELDAN_APPS_COMMON_REPLIES_FILE_H_
-#define KELDAN_APPS_COMMON_REPLIES_FILE_H_
+#ifndef PLATFORM_APPS_COMMON_REPLIES_FILE_H_
+#define PLATFORM_APPS_COMMON_REPLIES_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace keldan_apps {
+namespace keldan::apps {
 
 // Lines of the replies file, each without its line end.
 std::string ArgumentLine(std::string_view argument);  // "ARG <hex>"
@@ -56,6 +56,6 @@ struct RepliesLine {
 // form (bad hex, no channel, a number out of range).
 bool ParseRepliesLine(std::string_view text, RepliesLine* line);
 
-}  // namespace keldan_apps
+}  // namespace keldan::apps
 
-#endif  // KELDAN_APPS_COMMON_REPLIES_FILE_H_
+#endif  // PLATFORM_APPS_COMMON_REPLIES_FILE_H_

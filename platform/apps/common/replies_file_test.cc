@@ -1,8 +1,8 @@
-#include "replies_file.h"
+#include "platform/apps/common/replies_file.h"
 
 #include <gtest/gtest.h>
 
-namespace keldan_apps {
+namespace keldan::apps {
 namespace {
 
 TEST(RepliesFile, LinesHaveTheirFixedForms) {
@@ -91,4 +91,4 @@ TEST(RepliesFile, LinesOfNoKnownFormAreRefused) {
 }
 
 }  // namespace
-}  // namespace keldan_apps
+}  // namespace keldan::apps

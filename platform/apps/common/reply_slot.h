@@ -7,8 +7,8 @@
 // where the C++ library's condition variable (built on semaphores) takes
 // several, a large share of a request's round trip. Other builds use the C++
 // library's.
-#ifndef KELDAN_APPS_COMMON_REPLY_SLOT_H_
-#define KELDAN_APPS_COMMON_REPLY_SLOT_H_
+#ifndef PLATFORM_APPS_COMMON_REPLY_SLOT_H_
+#define PLATFORM_APPS_COMMON_REPLY_SLOT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@
 #include <mutex>
 #endif
 
-namespace keldan_apps {
+namespace keldan::apps {
 
 class ReplySlot {
  public:
@@ -64,6 +64,6 @@ class ReplySlot {
   std::vector<uint8_t> reply_;  // guarded by lock_
 };
 
-}  // namespace keldan_apps
+}  // namespace keldan::apps
 
-#endif  // KELDAN_APPS_COMMON_REPLY_SLOT_H_
+#endif  // PLATFORM_APPS_COMMON_REPLY_SLOT_H_

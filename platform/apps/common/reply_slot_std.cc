@@ -1,9 +1,9 @@
 #include <chrono>
 #include <utility>
 
-#include "reply_slot.h"
+#include "platform/apps/common/reply_slot.h"
 
-namespace keldan_apps {
+namespace keldan::apps {
 
 ReplySlot::ReplySlot() = default;
 
@@ -28,4 +28,4 @@ std::vector<uint8_t> ReplySlot::TakeReply() {
   return std::move(reply_);
 }
 
-}  // namespace keldan_apps
+}  // namespace keldan::apps

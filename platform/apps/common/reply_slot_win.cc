@@ -1,10 +1,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "brief_watch.h"
-#include "reply_slot.h"
+#include "base/brief_watch.h"
+#include "platform/apps/common/reply_slot.h"
 
-namespace keldan_apps {
+namespace keldan::apps {
 namespace {
 
 // How long Wait watches for the reply before it sleeps.
@@ -58,4 +58,4 @@ std::vector<uint8_t> ReplySlot::TakeReply() {
   return std::move(reply_);
 }
 
-}  // namespace keldan_apps
+}  // namespace keldan::apps

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "app_messenger.h"
-#include "demo_bridge.h"
-#include "demo_report.h"
-#include "display_text.h"
+#include "base/display_text.h"
 #include "flutter_app_host.h"
+#include "platform/apps/common/app_messenger.h"
+#include "platform/apps/demo/demo_bridge.h"
+#include "platform/apps/demo/demo_report.h"
 
-namespace demo_app {
+namespace keldan::apps::demo {
 namespace {
 
 void RunDemo(const FlutterAppHost* host, int argc, const char* const* argv) {
-  keldan_apps::AppMessenger app(host);
+  keldan::apps::AppMessenger app(host);
   std::vector<std::string> arguments;
   for (int i = 0; argv != nullptr && i < argc; ++i) arguments.push_back(argv[i] ? argv[i] : "");
   DemoReport report(arguments);
@@ -27,12 +27,12 @@ void RunDemo(const FlutterAppHost* host, int argc, const char* const* argv) {
   std::vector<uint8_t> reply;
   auto ask = [&](const std::string& channel, const std::vector<uint8_t>& message) {
     switch (app.Request(channel, message, kReplyTimeoutMs, &reply)) {
-      case keldan_apps::AppMessenger::Outcome::kReplied:
+      case keldan::apps::AppMessenger::Outcome::kReplied:
         return true;
-      case keldan_apps::AppMessenger::Outcome::kTimedOut:
+      case keldan::apps::AppMessenger::Outcome::kTimedOut:
         report.AddBlock(channel, {"no answer within 10 seconds"});
         return false;
-      case keldan_apps::AppMessenger::Outcome::kRefused:
+      case keldan::apps::AppMessenger::Outcome::kRefused:
         break;
     }
     return false;
@@ -56,7 +56,7 @@ void RunDemo(const FlutterAppHost* host, int argc, const char* const* argv) {
 }
 
 }  // namespace
-}  // namespace demo_app
+}  // namespace keldan::apps::demo
 
 extern "C" __declspec(dllexport) void FlutterAppMain(const FlutterAppHost* host,
                                                      const char* entrypoint, int argc,
@@ -65,7 +65,7 @@ extern "C" __declspec(dllexport) void FlutterAppMain(const FlutterAppHost* host,
   if (host == nullptr || host->struct_size < sizeof(FlutterAppHost)) return;
   // Nothing may leave the library as an exception.
   try {
-    demo_app::RunDemo(host, argc, argv);
+    keldan::apps::demo::RunDemo(host, argc, argv);
   } catch (...) {
   }
 }

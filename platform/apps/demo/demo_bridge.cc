@@ -1,13 +1,13 @@
-#include "demo_bridge.h"
+#include "platform/apps/demo/demo_bridge.h"
 
 #include <memory>
 
-#include "demo_report.h"
-#include "display_text.h"
-#include "messages.h"
-#include "operations.h"
+#include "base/display_text.h"
+#include "firebase_core/messages.h"
+#include "firebase_core/operations.h"
+#include "platform/apps/demo/demo_report.h"
 
-namespace demo_app {
+namespace keldan::apps::demo {
 
 using firebase_core_windows::BridgeCodec;
 using firebase_core_windows::CoreFirebaseOptions;
@@ -107,4 +107,4 @@ std::vector<std::string> DescribeInitializeAppReply(const std::vector<uint8_t>& 
   return response ? DescribeApp(*response) : Unreadable(reply);
 }
 
-}  // namespace demo_app
+}  // namespace keldan::apps::demo

@@ -1,13 +1,13 @@
 // What the demo application asks the core bridge, and the readable lines it
 // shows for each reply. Pure: builds and is tested natively too.
-#ifndef KELDAN_APPS_DEMO_DEMO_BRIDGE_H_
-#define KELDAN_APPS_DEMO_DEMO_BRIDGE_H_
+#ifndef PLATFORM_APPS_DEMO_DEMO_BRIDGE_H_
+#define PLATFORM_APPS_DEMO_DEMO_BRIDGE_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace demo_app {
+namespace keldan::apps::demo {
 
 extern const std::string kInitializeCoreChannel;
 extern const std::string kInitializeAppChannel;
@@ -27,6 +27,6 @@ std::vector<std::string> DescribeInitializeCoreReply(const std::vector<uint8_t>&
 // key masked), or the error's code and message.
 std::vector<std::string> DescribeInitializeAppReply(const std::vector<uint8_t>& reply);
 
-}  // namespace demo_app
+}  // namespace keldan::apps::demo
 
-#endif  // KELDAN_APPS_DEMO_DEMO_BRIDGE_H_
+#endif  // PLATFORM_APPS_DEMO_DEMO_BRIDGE_H_

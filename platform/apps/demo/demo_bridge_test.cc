@@ -1,11 +1,11 @@
-#include "demo_bridge.h"
+#include "platform/apps/demo/demo_bridge.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "messages.h"
+#include "firebase_core/messages.h"
 
-namespace demo_app {
+namespace keldan::apps::demo {
 namespace {
 
 using firebase_core_windows::BridgeCodec;
@@ -58,4 +58,4 @@ TEST(DemoBridgeTest, RepliesAsReadableLines) {
 }
 
 }  // namespace
-}  // namespace demo_app
+}  // namespace keldan::apps::demo

@@ -1,11 +1,11 @@
 // The demo application's window text.
-#include "demo_report.h"
+#include "platform/apps/demo/demo_report.h"
 
 #include <cstdint>
 
-#include "display_text.h"
+#include "base/display_text.h"
 
-namespace demo_app {
+namespace keldan::apps::demo {
 namespace {
 
 constexpr char kTitle[] = "Keldan demo";
@@ -45,4 +45,4 @@ std::string DemoReport::Text() const {
   return text;
 }
 
-}  // namespace demo_app
+}  // namespace keldan::apps::demo

@@ -1,13 +1,13 @@
 // The text that the demo application shows in its window: its title, the
 // arguments it got, and one block of lines per thing it did. Pure.
-#ifndef KELDAN_APPS_DEMO_DEMO_REPORT_H_
-#define KELDAN_APPS_DEMO_DEMO_REPORT_H_
+#ifndef PLATFORM_APPS_DEMO_DEMO_REPORT_H_
+#define PLATFORM_APPS_DEMO_DEMO_REPORT_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace demo_app {
+namespace keldan::apps::demo {
 
 // An API key with all but its last four characters hidden: "****" followed by
 // the last four characters; a key of four characters or fewer shows nothing of
@@ -33,6 +33,6 @@ class DemoReport {
   std::vector<Block> blocks_;
 };
 
-}  // namespace demo_app
+}  // namespace keldan::apps::demo
 
-#endif  // KELDAN_APPS_DEMO_DEMO_REPORT_H_
+#endif  // PLATFORM_APPS_DEMO_DEMO_REPORT_H_

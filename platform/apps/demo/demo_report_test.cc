@@ -1,8 +1,8 @@
-#include "demo_report.h"
+#include "platform/apps/demo/demo_report.h"
 
 #include <gtest/gtest.h>
 
-namespace demo_app {
+namespace keldan::apps::demo {
 namespace {
 
 TEST(DemoReportApiKeyHint, ShowsOnlyTheLastFourCharacters) {
@@ -34,4 +34,4 @@ TEST(DemoReportText, ListsTitleArgumentsAndBlocks) {
 }
 
 }  // namespace
-}  // namespace demo_app
+}  // namespace keldan::apps::demo

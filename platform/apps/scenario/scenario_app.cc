@@ -10,23 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "app_messenger.h"
+#include "base/scoped_handle.h"
+#include "base/utf_conversion.h"
+#include "base/whole_file.h"
 #include "flutter_app_host.h"
-#include "replies_file.h"
-#include "scenario_script.h"
-#include "scoped_handle.h"
-#include "utf_conversion.h"
-#include "whole_file.h"
+#include "platform/apps/common/app_messenger.h"
+#include "platform/apps/common/replies_file.h"
+#include "platform/apps/scenario/scenario_script.h"
 
-namespace scenario_app {
+namespace keldan::apps::scenario {
 namespace {
 
-using keldan_apps::AppendReplyLine;
-using keldan_apps::AppendTimeLine;
-using keldan_apps::ArgumentLine;
-using keldan_apps::ErrorLine;
-using keldan_apps::SpanLine;
-using keldan_apps::TimeoutLine;
+using keldan::apps::AppendReplyLine;
+using keldan::apps::AppendTimeLine;
+using keldan::apps::ArgumentLine;
+using keldan::apps::ErrorLine;
+using keldan::apps::SpanLine;
+using keldan::apps::TimeoutLine;
 
 constexpr uint32_t kReplyTimeoutMs = 10000;
 constexpr uint32_t kWaitFileLimitMs = 120000;
@@ -199,17 +199,17 @@ class ScenarioRunner {
     LARGE_INTEGER answered;
     QueryPerformanceCounter(&answered);
     switch (outcome) {
-      case keldan_apps::AppMessenger::Outcome::kReplied:
+      case keldan::apps::AppMessenger::Outcome::kReplied:
         answer_.clear();
         AppendReplyLine(step.channel, reply.data(), reply.size(), &answer_);
         NoteAnswer(step.channel, sent, answered);
         return true;
-      case keldan_apps::AppMessenger::Outcome::kTimedOut:
+      case keldan::apps::AppMessenger::Outcome::kTimedOut:
         answer_ = TimeoutLine(step.channel);
         answer_ += '\n';
         NoteAnswer(step.channel, sent, answered);
         return true;
-      case keldan_apps::AppMessenger::Outcome::kRefused:
+      case keldan::apps::AppMessenger::Outcome::kRefused:
         break;
     }
     replies_.WriteLine(ErrorLine("the engine refused the message on " + step.channel));
@@ -249,7 +249,7 @@ class ScenarioRunner {
     app_.WaitForShutdown();
   }
 
-  keldan_apps::AppMessenger app_;
+  keldan::apps::AppMessenger app_;
   RepliesFile replies_;
   std::string answer_;
   bool timing_ = false;
@@ -260,7 +260,7 @@ class ScenarioRunner {
 };
 
 }  // namespace
-}  // namespace scenario_app
+}  // namespace keldan::apps::scenario
 
 extern "C" __declspec(dllexport) void FlutterAppMain(const FlutterAppHost* host,
                                                      const char* entrypoint, int argc,
@@ -270,7 +270,7 @@ extern "C" __declspec(dllexport) void FlutterAppMain(const FlutterAppHost* host,
   // Nothing may leave the library as an exception; an out-of-memory failure
   // ends the scenario where it happened.
   try {
-    scenario_app::ScenarioRunner runner(host);
+    keldan::apps::scenario::ScenarioRunner runner(host);
     runner.Run(argc, argv);
   } catch (...) {
   }

@@ -1,11 +1,11 @@
 // Parsing of scenario files and the text forms of the replies file.
-#include "scenario_script.h"
+#include "platform/apps/scenario/scenario_script.h"
 
 #include <algorithm>
 
-#include "hex.h"
+#include "base/hex.h"
 
-namespace scenario_app {
+namespace keldan::apps::scenario {
 namespace {
 
 using keldan::DecodeHex;
@@ -156,4 +156,4 @@ ScenarioArguments ParseScenarioArguments(int argc, const char* const* argv) {
   return result;
 }
 
-}  // namespace scenario_app
+}  // namespace keldan::apps::scenario

@@ -1,8 +1,8 @@
 // The scenario application's script: the text file that lists the platform
 // messages to send (its replies file is replies_file.h). Pure: no operating
 // system calls, so it also builds and is tested natively.
-#ifndef KELDAN_APPS_SCENARIO_SCENARIO_SCRIPT_H_
-#define KELDAN_APPS_SCENARIO_SCENARIO_SCRIPT_H_
+#ifndef PLATFORM_APPS_SCENARIO_SCENARIO_SCRIPT_H_
+#define PLATFORM_APPS_SCENARIO_SCENARIO_SCRIPT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "status.h"
+#include "base/status.h"
 
-namespace scenario_app {
+namespace keldan::apps::scenario {
 
 // One step of a scenario, run in file order.
 struct ScenarioStep {
@@ -68,6 +68,6 @@ struct ScenarioArguments {
 };
 ScenarioArguments ParseScenarioArguments(int argc, const char* const* argv);
 
-}  // namespace scenario_app
+}  // namespace keldan::apps::scenario
 
-#endif  // KELDAN_APPS_SCENARIO_SCENARIO_SCRIPT_H_
+#endif  // PLATFORM_APPS_SCENARIO_SCENARIO_SCRIPT_H_

@@ -1,8 +1,8 @@
-#include "scenario_script.h"
+#include "platform/apps/scenario/scenario_script.h"
 
 #include <gtest/gtest.h>
 
-namespace scenario_app {
+namespace keldan::apps::scenario {
 namespace {
 
 using StepKind = ScenarioStep::Kind;
@@ -94,4 +94,4 @@ TEST(ScenarioArguments, TakesTheTwoPathsAndIgnoresTheRest) {
 }
 
 }  // namespace
-}  // namespace scenario_app
+}  // namespace keldan::apps::scenario

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "flutter/standard_message_codec.h"
-#include "support/hex_bytes.h"
-#include "support/plain_streams.h"
+#include "tests/support/hex_bytes.h"
+#include "tests/support/plain_streams.h"
 
 namespace flutter {
 namespace {

@@ -1,6 +1,6 @@
 // The debugger's output channel (one string per call, no line end added).
-#ifndef FIREBASE_SRC_DEBUG_OUTPUT_H_
-#define FIREBASE_SRC_DEBUG_OUTPUT_H_
+#ifndef PLATFORM_FIREBASE_SDK_SRC_DEBUG_OUTPUT_H_
+#define PLATFORM_FIREBASE_SDK_SRC_DEBUG_OUTPUT_H_
 
 namespace firebase {
 
@@ -8,4 +8,4 @@ void WriteDebuggerOutput(const char* text);
 
 }  // namespace firebase
 
-#endif  // FIREBASE_SRC_DEBUG_OUTPUT_H_
+#endif  // PLATFORM_FIREBASE_SDK_SRC_DEBUG_OUTPUT_H_

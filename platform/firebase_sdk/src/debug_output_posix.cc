@@ -1,4 +1,4 @@
-#include "debug_output.h"
+#include "platform/firebase_sdk/src/debug_output.h"
 
 namespace firebase {
 

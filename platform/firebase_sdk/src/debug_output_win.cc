@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "debug_output.h"
+#include "platform/firebase_sdk/src/debug_output.h"
 
 namespace firebase {
 

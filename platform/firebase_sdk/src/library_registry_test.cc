@@ -8,7 +8,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "support/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace firebase {
 namespace {

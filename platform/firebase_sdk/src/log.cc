@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "debug_output.h"
-#include "log_format.h"
+#include "platform/firebase_sdk/src/debug_output.h"
+#include "platform/firebase_sdk/src/log_format.h"
 
 namespace firebase {
 namespace {

@@ -1,4 +1,4 @@
-#include "log_format.h"
+#include "platform/firebase_sdk/src/log_format.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "display_text.h"
-#include "hex.h"
+#include "base/display_text.h"
+#include "base/hex.h"
 
 namespace firebase {
 namespace {

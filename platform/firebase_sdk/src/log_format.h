@@ -1,7 +1,7 @@
 // The pieces of a log line, kept apart from the output channels so that the
 // cuts at 510 and 1,022 characters can be checked.
-#ifndef FIREBASE_SRC_LOG_FORMAT_H_
-#define FIREBASE_SRC_LOG_FORMAT_H_
+#ifndef PLATFORM_FIREBASE_SDK_SRC_LOG_FORMAT_H_
+#define PLATFORM_FIREBASE_SDK_SRC_LOG_FORMAT_H_
 
 #include <cstdarg>
 #include <cstddef>
@@ -27,4 +27,4 @@ void FormatDebuggerLine(char (&buffer)[kDebuggerBufferSize], LogLevel level, con
 
 }  // namespace firebase
 
-#endif  // FIREBASE_SRC_LOG_FORMAT_H_
+#endif  // PLATFORM_FIREBASE_SDK_SRC_LOG_FORMAT_H_

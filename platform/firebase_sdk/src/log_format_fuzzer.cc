@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "log_format.h"
+#include "platform/firebase_sdk/src/log_format.h"
 
 namespace {
 

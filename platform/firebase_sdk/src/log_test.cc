@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "debug_output.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "log_format.h"
-#include "support/log_capture.h"
+#include "platform/firebase_sdk/src/debug_output.h"
+#include "platform/firebase_sdk/src/log_format.h"
+#include "tests/support/log_capture.h"
 
 namespace firebase {
 namespace {

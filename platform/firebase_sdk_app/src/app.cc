@@ -5,10 +5,10 @@
 #include <mutex>
 #include <new>
 
-#include "app_description.h"
 #include "firebase/library_registry.h"
 #include "firebase/log.h"
 #include "firebase_app/app_files.h"
+#include "platform/firebase_sdk_app/src/app_description.h"
 
 namespace firebase {
 

@@ -1,7 +1,7 @@
 // The texts that OpenApp logs about a new app, built apart from the log so that
 // they can be checked (the log drops DEBUG-level messages before any sink).
-#ifndef FIREBASE_SRC_APP_DESCRIPTION_H_
-#define FIREBASE_SRC_APP_DESCRIPTION_H_
+#ifndef PLATFORM_FIREBASE_SDK_APP_SRC_APP_DESCRIPTION_H_
+#define PLATFORM_FIREBASE_SDK_APP_SRC_APP_DESCRIPTION_H_
 
 #include <cstdint>
 #include <string>
@@ -20,4 +20,4 @@ std::string DescribeAddedApp(const std::string& name, const AppOptionSet& option
 
 }  // namespace firebase
 
-#endif  // FIREBASE_SRC_APP_DESCRIPTION_H_
+#endif  // PLATFORM_FIREBASE_SDK_APP_SRC_APP_DESCRIPTION_H_

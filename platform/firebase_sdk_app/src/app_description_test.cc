@@ -1,4 +1,4 @@
-#include "app_description.h"
+#include "platform/firebase_sdk_app/src/app_description.h"
 
 #include "firebase/app.h"  // MaskApiKey
 #include "gtest/gtest.h"

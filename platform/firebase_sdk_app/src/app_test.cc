@@ -11,11 +11,11 @@
 #include <system_error>
 #include <vector>
 
-#include "app_description.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "support/log_capture.h"
-#include "support/temp_working_directory.h"
+#include "platform/firebase_sdk_app/src/app_description.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_working_directory.h"
 
 namespace firebase {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/utf_conversion.h"
 #include "firebase/app.h"
 #include "firebase/library_registry.h"
 #include "firebase_app/heartbeat_record.h"
 #include "firebase_app/inspection.h"
 #include "gtest/gtest.h"
-#include "utf_conversion.h"
 
 namespace firebase {
 namespace heartbeat {

@@ -2,8 +2,8 @@
 // (data\app.so). The engine loads the library from the AOT library path and
 // calls its exported FlutterAppMain on a thread of its own, the application's
 // UI thread, with the entry-point name and arguments.
-#ifndef FLUTTER_APP_HOST_H_
-#define FLUTTER_APP_HOST_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_APP_HOST_H_
+#define PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_APP_HOST_H_
 
 #include <stdbool.h>
 #include <stddef.h>
@@ -43,4 +43,4 @@ typedef void (*FlutterAppMainFunction)(const FlutterAppHost* host, const char* e
 }  // extern "C"
 #endif
 
-#endif  // FLUTTER_APP_HOST_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_APP_HOST_H_

@@ -1,6 +1,6 @@
 // Export and import markers of the embedding library's C interface.
-#ifndef FLUTTER_EXPORT_H_
-#define FLUTTER_EXPORT_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_EXPORT_H_
+#define PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_EXPORT_H_
 
 #ifdef FLUTTER_DESKTOP_LIBRARY
 #define FLUTTER_EXPORT __declspec(dllexport)
@@ -8,4 +8,4 @@
 #define FLUTTER_EXPORT __declspec(dllimport)
 #endif
 
-#endif  // FLUTTER_EXPORT_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_EXPORT_H_

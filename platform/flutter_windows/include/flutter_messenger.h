@@ -1,8 +1,8 @@
 // The engine's binary messenger: named channels carrying byte messages between
 // the application and the host. All functions may be called from any thread;
 // channel callbacks run on the engine's platform (main) thread.
-#ifndef FLUTTER_MESSENGER_H_
-#define FLUTTER_MESSENGER_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_MESSENGER_H_
+#define PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_MESSENGER_H_
 
 #include <stdbool.h>
 #include <stddef.h>
@@ -76,4 +76,4 @@ FLUTTER_EXPORT void FlutterDesktopMessengerUnlock(FlutterDesktopMessengerRef mes
 }  // extern "C"
 #endif
 
-#endif  // FLUTTER_MESSENGER_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_MESSENGER_H_

@@ -1,6 +1,6 @@
 // The engine's plugin registrar: what a plugin's registration entry receives.
-#ifndef FLUTTER_PLUGIN_REGISTRAR_H_
-#define FLUTTER_PLUGIN_REGISTRAR_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_H_
+#define PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_H_
 
 #include <windows.h>
 
@@ -47,4 +47,4 @@ FLUTTER_EXPORT void FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDel
 }  // extern "C"
 #endif
 
-#endif  // FLUTTER_PLUGIN_REGISTRAR_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_H_

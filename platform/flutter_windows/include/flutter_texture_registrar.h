@@ -1,7 +1,7 @@
 // The engine's texture registrar. The stand-in engine composes no textures; the
 // registrar exists so that plugins can obtain it.
-#ifndef FLUTTER_TEXTURE_REGISTRAR_H_
-#define FLUTTER_TEXTURE_REGISTRAR_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_TEXTURE_REGISTRAR_H_
+#define PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_TEXTURE_REGISTRAR_H_
 
 #include <stdint.h>
 
@@ -21,4 +21,4 @@ FLUTTER_EXPORT int64_t FlutterDesktopTextureRegistrarRegisterExternalTexture(
 }  // extern "C"
 #endif
 
-#endif  // FLUTTER_TEXTURE_REGISTRAR_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_TEXTURE_REGISTRAR_H_

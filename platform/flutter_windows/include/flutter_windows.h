@@ -1,8 +1,8 @@
 // The embedding library's C interface: engine, view controller and view.
 // Unless a comment says otherwise, call these on the thread that created the
 // engine (the platform thread, which runs the window's message loop).
-#ifndef FLUTTER_WINDOWS_H_
-#define FLUTTER_WINDOWS_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_WINDOWS_H_
+#define PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_WINDOWS_H_
 
 #include <stdbool.h>
 #include <stddef.h>
@@ -107,4 +107,4 @@ FLUTTER_EXPORT void FlutterDesktopResyncOutputStreams();
 }  // extern "C"
 #endif
 
-#endif  // FLUTTER_WINDOWS_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_WINDOWS_H_

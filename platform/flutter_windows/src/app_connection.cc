@@ -1,4 +1,4 @@
-#include "app_connection.h"
+#include "platform/flutter_windows/src/app_connection.h"
 
 #include <atomic>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 // Message ids are unique in the process, so that a response handle of one
@@ -218,4 +218,4 @@ bool AppConnection::WaitForShutdownThunk(void* engine, uint32_t timeout_ms) {
   return FromHost(engine)->WaitForShutdown(timeout_ms);
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

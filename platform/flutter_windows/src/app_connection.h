@@ -7,8 +7,8 @@
 // on the platform thread. After Shutdown the application's calls fail or do
 // nothing, so a connection whose application thread did not end can be left
 // alive (leaked) without harm.
-#ifndef FLUTTER_WINDOWS_SRC_APP_CONNECTION_H_
-#define FLUTTER_WINDOWS_SRC_APP_CONNECTION_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_SRC_APP_CONNECTION_H_
+#define PLATFORM_FLUTTER_WINDOWS_SRC_APP_CONNECTION_H_
 
 #include <windows.h>
 
@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "base/scoped_handle.h"
 #include "flutter_app_host.h"
-#include "scoped_handle.h"
 
-namespace embedding {
+namespace keldan::embedding {
 
 // One request of the application, in the order made.
 struct AppEvent {
@@ -120,6 +120,6 @@ class AppConnection {
   std::vector<std::string> arguments_;
 };
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_APP_CONNECTION_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_SRC_APP_CONNECTION_H_

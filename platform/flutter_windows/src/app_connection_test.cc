@@ -1,10 +1,10 @@
-#include "app_connection.h"
+#include "platform/flutter_windows/src/app_connection.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 constexpr UINT kWake = WM_APP + 7;
@@ -81,4 +81,4 @@ TEST_F(WakeWindow, RefusesMessagesAfterShutdown) {
 }
 
 }  // namespace
-}  // namespace embedding
+}  // namespace keldan::embedding

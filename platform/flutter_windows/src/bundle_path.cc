@@ -1,6 +1,6 @@
-#include "bundle_path.h"
+#include "platform/flutter_windows/src/bundle_path.h"
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -21,4 +21,4 @@ std::wstring ResolveInFolder(const std::wstring& folder, const std::wstring& pat
   return folder + L'\\' + path;
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

@@ -5,12 +5,12 @@
 // happens to lie in the folder it was started from. The text work is pure
 // (bundle_path.cc, in both builds); the functions that ask the system are the
 // Windows build's (bundle_path_win.cc).
-#ifndef FLUTTER_WINDOWS_SRC_BUNDLE_PATH_H_
-#define FLUTTER_WINDOWS_SRC_BUNDLE_PATH_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_SRC_BUNDLE_PATH_H_
+#define PLATFORM_FLUTTER_WINDOWS_SRC_BUNDLE_PATH_H_
 
 #include <string>
 
-namespace embedding {
+namespace keldan::embedding {
 
 // True for a path that names its place without a current folder: a drive and
 // root ("C:\x", "C:/x"), a drive alone ("C:x", which Windows takes against
@@ -38,6 +38,6 @@ std::wstring BundlePath(const wchar_t* path);
 bool IsFolder(const std::wstring& path);
 bool IsFile(const std::wstring& path);
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_BUNDLE_PATH_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_SRC_BUNDLE_PATH_H_

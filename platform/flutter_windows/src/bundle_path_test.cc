@@ -1,10 +1,10 @@
-#include "bundle_path.h"
+#include "platform/flutter_windows/src/bundle_path.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -43,4 +43,4 @@ TEST(BundlePath, RelativePathsLandInTheExecutablesFolderAndAnchoredOnesStay) {
 }
 
 }  // namespace
-}  // namespace embedding
+}  // namespace keldan::embedding

@@ -1,10 +1,10 @@
 // The system half of the bundle paths: full paths and what exists on disk.
 #include <windows.h>
 
-#include "bundle_path.h"
-#include "executable_folder.h"
+#include "base/executable_folder.h"
+#include "platform/flutter_windows/src/bundle_path.h"
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 // The path with "." and ".." folded and made absolute.
@@ -40,4 +40,4 @@ bool IsFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

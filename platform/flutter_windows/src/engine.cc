@@ -1,13 +1,13 @@
-#include "engine.h"
+#include "platform/flutter_windows/src/engine.h"
 
 #include <cstdio>
 #include <new>
 #include <utility>
 
-#include "bundle_path.h"
-#include "text.h"
+#include "platform/flutter_windows/src/bundle_path.h"
+#include "platform/flutter_windows/src/text.h"
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 // How long teardown waits for the application thread to end.
@@ -230,4 +230,4 @@ void Engine::Destroy() {
   Messenger::Release(messenger_);
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

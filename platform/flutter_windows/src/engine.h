@@ -9,8 +9,8 @@
 // messenger's lock or the engine is known to live; everything else belongs to
 // the platform thread (the thread that created the engine and runs its
 // message loop).
-#ifndef FLUTTER_WINDOWS_SRC_ENGINE_H_
-#define FLUTTER_WINDOWS_SRC_ENGINE_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_SRC_ENGINE_H_
+#define PLATFORM_FLUTTER_WINDOWS_SRC_ENGINE_H_
 
 #include <flutter_windows.h>
 #include <windows.h>
@@ -19,28 +19,28 @@
 #include <string>
 #include <vector>
 
-#include "app_connection.h"
-#include "engine_instruments.h"
-#include "message_router.h"
-#include "messenger.h"
-#include "scoped_handle.h"
-#include "view.h"
+#include "base/scoped_handle.h"
+#include "platform/flutter_windows/src/app_connection.h"
+#include "platform/flutter_windows/src/engine_instruments.h"
+#include "platform/flutter_windows/src/message_router.h"
+#include "platform/flutter_windows/src/messenger.h"
+#include "platform/flutter_windows/src/view.h"
 
-namespace embedding {
+namespace keldan::embedding {
 class Engine;
-}  // namespace embedding
+}  // namespace keldan::embedding
 
 struct FlutterDesktopTextureRegistrar {
-  embedding::Engine* engine;
+  keldan::embedding::Engine* engine;
 };
 
 struct FlutterDesktopPluginRegistrar {
-  embedding::Engine* engine;
+  keldan::embedding::Engine* engine;
   std::string name;
   FlutterDesktopOnPluginRegistrarDestroyed destruction_handler = nullptr;
 };
 
-namespace embedding {
+namespace keldan::embedding {
 
 class Engine final : private MessageRouter::Client {
  public:
@@ -142,6 +142,6 @@ class Engine final : private MessageRouter::Client {
   bool torn_down_ = false;
 };
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_ENGINE_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_SRC_ENGINE_H_

@@ -2,8 +2,8 @@
 // engine and answers for it. The library that ships has no instruments
 // (no_instruments.cc); the test build links its own implementation instead
 // (testing/probe_service.cc). Every call comes on the platform thread.
-#ifndef FLUTTER_WINDOWS_SRC_ENGINE_INSTRUMENTS_H_
-#define FLUTTER_WINDOWS_SRC_ENGINE_INSTRUMENTS_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_SRC_ENGINE_INSTRUMENTS_H_
+#define PLATFORM_FLUTTER_WINDOWS_SRC_ENGINE_INSTRUMENTS_H_
 
 #include <windows.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace embedding {
+namespace keldan::embedding {
 
 class Engine;
 
@@ -55,6 +55,6 @@ class EngineInstruments {
 // keep the reference); null in the library that ships.
 std::unique_ptr<EngineInstruments> CreateEngineInstruments(Engine& engine);
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_ENGINE_INSTRUMENTS_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_SRC_ENGINE_INSTRUMENTS_H_

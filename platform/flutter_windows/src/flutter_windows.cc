@@ -10,13 +10,13 @@
 #include <new>
 #include <utility>
 
-#include "engine.h"
-#include "messenger.h"
+#include "platform/flutter_windows/src/engine.h"
+#include "platform/flutter_windows/src/messenger.h"
 
 // What the host holds for an engine: the engine's owning reference. The
 // engine itself may outlive it while one of its dispatches unwinds.
 struct FlutterDesktopEngine {
-  std::shared_ptr<embedding::Engine> engine;
+  std::shared_ptr<keldan::embedding::Engine> engine;
 };
 
 struct FlutterDesktopViewController {
@@ -25,7 +25,7 @@ struct FlutterDesktopViewController {
 
 namespace {
 
-embedding::Engine* ToEngine(FlutterDesktopEngineRef engine) { return engine->engine.get(); }
+keldan::embedding::Engine* ToEngine(FlutterDesktopEngineRef engine) { return engine->engine.get(); }
 
 // Tears the engine down and lets go of the host's reference to it.
 void DestroyEngine(FlutterDesktopEngineRef engine) {
@@ -33,8 +33,8 @@ void DestroyEngine(FlutterDesktopEngineRef engine) {
   delete engine;
 }
 
-embedding::Messenger* ToMessenger(FlutterDesktopMessengerRef messenger) {
-  return reinterpret_cast<embedding::Messenger*>(messenger);
+keldan::embedding::Messenger* ToMessenger(FlutterDesktopMessengerRef messenger) {
+  return reinterpret_cast<keldan::embedding::Messenger*>(messenger);
 }
 
 // Runs body with the messenger's engine while holding the messenger's lock,
@@ -42,9 +42,9 @@ embedding::Messenger* ToMessenger(FlutterDesktopMessengerRef messenger) {
 template <typename Body>
 void WithEngine(FlutterDesktopMessengerRef messenger, Body&& body) {
   if (messenger == nullptr) return;
-  embedding::Messenger* target = ToMessenger(messenger);
+  keldan::embedding::Messenger* target = ToMessenger(messenger);
   target->Lock();
-  if (embedding::Engine* engine = target->engine()) body(engine);
+  if (keldan::embedding::Engine* engine = target->engine()) body(engine);
   target->Unlock();
 }
 
@@ -55,7 +55,8 @@ extern "C" {
 FlutterDesktopEngineRef FlutterDesktopEngineCreate(
     const FlutterDesktopEngineProperties* engine_properties) {
   if (engine_properties == nullptr) return nullptr;
-  std::shared_ptr<embedding::Engine> engine = embedding::Engine::Create(*engine_properties);
+  std::shared_ptr<keldan::embedding::Engine> engine =
+      keldan::embedding::Engine::Create(*engine_properties);
   if (engine == nullptr) return nullptr;
   return new (std::nothrow) FlutterDesktopEngine{std::move(engine)};
 }
@@ -69,7 +70,7 @@ bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
 bool FlutterDesktopEngineRun(FlutterDesktopEngineRef engine, const char* entry_point) {
   (void)entry_point;  // the application library has one entry point
   if (engine == nullptr) return false;
-  embedding::Engine* target = ToEngine(engine);
+  keldan::embedding::Engine* target = ToEngine(engine);
   return target->LoadApplication() && target->StartApplication();
 }
 
@@ -100,7 +101,7 @@ void FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopEngineRef engine, Vo
 FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(int width, int height,
                                                                    FlutterDesktopEngineRef engine) {
   if (engine == nullptr) return nullptr;
-  embedding::Engine* target = ToEngine(engine);
+  keldan::embedding::Engine* target = ToEngine(engine);
   // The library is loaded before the view exists so that a missing
   // application costs no window; it starts once the view can show its frames.
   auto* controller = new (std::nothrow) FlutterDesktopViewController{engine};
@@ -144,7 +145,7 @@ bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
 
 HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view) {
   if (view == nullptr) return nullptr;
-  return reinterpret_cast<embedding::View*>(view)->hwnd();
+  return reinterpret_cast<keldan::embedding::View*>(view)->hwnd();
 }
 
 UINT FlutterDesktopGetDpiForHWND(HWND hwnd) {
@@ -227,7 +228,7 @@ bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger, 
                                           const uint8_t* message, size_t message_size,
                                           FlutterDesktopBinaryReply reply, void* user_data) {
   bool sent = false;
-  WithEngine(messenger, [&](embedding::Engine* engine) {
+  WithEngine(messenger, [&](keldan::embedding::Engine* engine) {
     sent = engine->router().SendToApp(channel, message, message_size, reply, user_data);
   });
   return sent;
@@ -236,14 +237,14 @@ bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger, 
 void FlutterDesktopMessengerSendResponse(FlutterDesktopMessengerRef messenger,
                                          const FlutterDesktopMessageResponseHandle* handle,
                                          const uint8_t* data, size_t data_length) {
-  WithEngine(messenger, [&](embedding::Engine* engine) {
+  WithEngine(messenger, [&](keldan::embedding::Engine* engine) {
     engine->router().SendResponse(handle, data, data_length);
   });
 }
 
 void FlutterDesktopMessengerSetCallback(FlutterDesktopMessengerRef messenger, const char* channel,
                                         FlutterDesktopMessageCallback callback, void* user_data) {
-  WithEngine(messenger, [&](embedding::Engine* engine) {
+  WithEngine(messenger, [&](keldan::embedding::Engine* engine) {
     engine->router().SetCallback(channel, callback, user_data);
   });
 }
@@ -254,12 +255,12 @@ FlutterDesktopMessengerRef FlutterDesktopMessengerAddRef(FlutterDesktopMessenger
 }
 
 void FlutterDesktopMessengerRelease(FlutterDesktopMessengerRef messenger) {
-  if (messenger != nullptr) embedding::Messenger::Release(ToMessenger(messenger));
+  if (messenger != nullptr) keldan::embedding::Messenger::Release(ToMessenger(messenger));
 }
 
 bool FlutterDesktopMessengerIsAvailable(FlutterDesktopMessengerRef messenger) {
   bool available = false;
-  WithEngine(messenger, [&](embedding::Engine*) { available = true; });
+  WithEngine(messenger, [&](keldan::embedding::Engine*) { available = true; });
   return available;
 }
 

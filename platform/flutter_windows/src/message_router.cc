@@ -1,12 +1,12 @@
-#include "message_router.h"
+#include "platform/flutter_windows/src/message_router.h"
 
 #include <new>
 #include <utility>
 
-#include "brief_watch.h"
-#include "module.h"
+#include "base/brief_watch.h"
+#include "platform/flutter_windows/src/module.h"
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 constexpr wchar_t kWakeWindowClass[] = L"KELDAN_ENGINE_WAKE";
@@ -239,4 +239,4 @@ void MessageRouter::AnswerHostMessage(HostMessage& message) {
   if (message.reply != nullptr) message.reply(nullptr, 0, message.user_data);
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

@@ -9,8 +9,8 @@
 // Threads: SendToApp, SetCallback and SendResponse may be called from any
 // thread (see engine.h for when); everything else belongs to the platform
 // thread.
-#ifndef FLUTTER_WINDOWS_SRC_MESSAGE_ROUTER_H_
-#define FLUTTER_WINDOWS_SRC_MESSAGE_ROUTER_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_SRC_MESSAGE_ROUTER_H_
+#define PLATFORM_FLUTTER_WINDOWS_SRC_MESSAGE_ROUTER_H_
 
 #include <flutter_windows.h>
 #include <windows.h>
@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "app_connection.h"
-#include "engine_instruments.h"
-#include "scoped_handle.h"
+#include "base/scoped_handle.h"
+#include "platform/flutter_windows/src/app_connection.h"
+#include "platform/flutter_windows/src/engine_instruments.h"
 
-namespace embedding {
+namespace keldan::embedding {
 
 class MessageRouter {
  public:
@@ -148,6 +148,6 @@ class MessageRouter {
   bool closed_ = false;
 };
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_MESSAGE_ROUTER_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_SRC_MESSAGE_ROUTER_H_

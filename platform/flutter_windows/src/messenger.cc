@@ -1,6 +1,6 @@
-#include "messenger.h"
+#include "platform/flutter_windows/src/messenger.h"
 
-namespace embedding {
+namespace keldan::embedding {
 
 void Messenger::Release(Messenger* messenger) {
   if (messenger->references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete messenger;
@@ -11,4 +11,4 @@ void Messenger::Detach() {
   engine_ = nullptr;
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

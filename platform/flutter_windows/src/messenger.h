@@ -2,13 +2,13 @@
 // callers hold to keep the engine from tearing down under them. It outlives the
 // engine when a caller still holds a reference; it then reports itself
 // unavailable and every call through it does nothing.
-#ifndef FLUTTER_WINDOWS_SRC_MESSENGER_H_
-#define FLUTTER_WINDOWS_SRC_MESSENGER_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_SRC_MESSENGER_H_
+#define PLATFORM_FLUTTER_WINDOWS_SRC_MESSENGER_H_
 
 #include <atomic>
 #include <mutex>
 
-namespace embedding {
+namespace keldan::embedding {
 
 class Engine;
 
@@ -42,6 +42,6 @@ class Messenger {
   Engine* engine_;  // guarded by mutex_
 };
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_MESSENGER_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_SRC_MESSENGER_H_

@@ -1,13 +1,13 @@
 // The embedding library's own module handle, for its window classes.
-#ifndef FLUTTER_WINDOWS_SRC_MODULE_H_
-#define FLUTTER_WINDOWS_SRC_MODULE_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_SRC_MODULE_H_
+#define PLATFORM_FLUTTER_WINDOWS_SRC_MODULE_H_
 
 #include <windows.h>
 
-namespace embedding {
+namespace keldan::embedding {
 
 HINSTANCE ModuleHandle();
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_MODULE_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_SRC_MODULE_H_

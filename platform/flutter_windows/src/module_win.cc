@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "module.h"
+#include "platform/flutter_windows/src/module.h"
 
-namespace embedding {
+namespace keldan::embedding {
 
 HINSTANCE ModuleHandle() {
   // The address of this function lies inside the embedding library, whichever
@@ -14,4 +14,4 @@ HINSTANCE ModuleHandle() {
   return module;
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

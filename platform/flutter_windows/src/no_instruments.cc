@@ -1,8 +1,8 @@
 // The embedding library as it ships: an engine without instruments.
-#include "engine_instruments.h"
+#include "platform/flutter_windows/src/engine_instruments.h"
 
-namespace embedding {
+namespace keldan::embedding {
 
 std::unique_ptr<EngineInstruments> CreateEngineInstruments(Engine&) { return nullptr; }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

@@ -1,13 +1,13 @@
 // UTF-8 and UTF-16 for the embedding's Windows calls and messages: the strict
 // conversion, with invalid input giving the empty string.
-#ifndef FLUTTER_WINDOWS_SRC_TEXT_H_
-#define FLUTTER_WINDOWS_SRC_TEXT_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_SRC_TEXT_H_
+#define PLATFORM_FLUTTER_WINDOWS_SRC_TEXT_H_
 
 #include <string>
 
-#include "utf_conversion.h"
+#include "base/utf_conversion.h"
 
-namespace embedding {
+namespace keldan::embedding {
 
 inline std::wstring Utf8ToWide(const std::string& text) {
   return keldan::ToWideStrict(text).value_or(std::wstring());
@@ -17,6 +17,6 @@ inline std::string WideToUtf8(const std::wstring& text) {
   return keldan::ToUtf8Strict(text).value_or(std::string());
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_TEXT_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_SRC_TEXT_H_

@@ -1,9 +1,9 @@
-#include "view.h"
+#include "platform/flutter_windows/src/view.h"
 
-#include "module.h"
-#include "text.h"
+#include "platform/flutter_windows/src/module.h"
+#include "platform/flutter_windows/src/text.h"
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 constexpr wchar_t kViewClass[] = L"KELDAN_FLUTTER_VIEW";
@@ -102,4 +102,4 @@ LRESULT CALLBACK View::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

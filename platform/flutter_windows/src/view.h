@@ -2,17 +2,17 @@
 // It is created as a child of the message-only windows' parent, so that it is
 // a child window from the start; the host moves it into its window with
 // SetParent. Platform thread only.
-#ifndef FLUTTER_WINDOWS_SRC_VIEW_H_
-#define FLUTTER_WINDOWS_SRC_VIEW_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_SRC_VIEW_H_
+#define PLATFORM_FLUTTER_WINDOWS_SRC_VIEW_H_
 
 #include <windows.h>
 
 #include <memory>
 #include <string>
 
-#include "scoped_handle.h"
+#include "base/scoped_handle.h"
 
-namespace embedding {
+namespace keldan::embedding {
 
 class View {
  public:
@@ -42,6 +42,6 @@ class View {
   std::wstring text_;
 };
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_SRC_VIEW_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_SRC_VIEW_H_

@@ -1,8 +1,8 @@
-#include "probe_command.h"
+#include "platform/flutter_windows/testing/probe_command.h"
 
 #include <limits>
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -74,4 +74,4 @@ std::string FormatProbeMemory(uint64_t current_bytes, uint64_t peak_bytes) {
 
 std::string ProbeError(std::string_view why) { return "error: " + std::string(why); }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

@@ -7,15 +7,15 @@
 //
 // Numbers are decimal, or hexadecimal after "0x"; a leading "-" is allowed.
 // Failures are replied as "error: <why>".
-#ifndef FLUTTER_WINDOWS_TESTING_PROBE_COMMAND_H_
-#define FLUTTER_WINDOWS_TESTING_PROBE_COMMAND_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_TESTING_PROBE_COMMAND_H_
+#define PLATFORM_FLUTTER_WINDOWS_TESTING_PROBE_COMMAND_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace embedding {
+namespace keldan::embedding {
 
 inline constexpr char kProbeChannel[] = "keldan/probe";
 
@@ -39,6 +39,6 @@ std::string FormatProbeMemory(uint64_t current_bytes, uint64_t peak_bytes);
 
 std::string ProbeError(std::string_view why);
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_TESTING_PROBE_COMMAND_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_TESTING_PROBE_COMMAND_H_

@@ -1,4 +1,4 @@
-#include "probe_command.h"
+#include "platform/flutter_windows/testing/probe_command.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 TEST(ProbeRequest, SplitsCommandAndArgumentsAtBlankRuns) {
@@ -77,4 +77,4 @@ TEST(ProbeMemory, FormatsCurrentAndPeakBytesBeyond32Bits) {
 }
 
 }  // namespace
-}  // namespace embedding
+}  // namespace keldan::embedding

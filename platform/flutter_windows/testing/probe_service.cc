@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "engine_instruments.h"
-#include "probe_command.h"
-#include "text.h"
-#include "title_bar_recorder.h"
+#include "platform/flutter_windows/src/engine.h"
+#include "platform/flutter_windows/src/engine_instruments.h"
+#include "platform/flutter_windows/src/text.h"
+#include "platform/flutter_windows/testing/probe_command.h"
+#include "platform/flutter_windows/testing/title_bar_recorder.h"
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 int64_t CounterNow() {
@@ -308,4 +308,4 @@ std::unique_ptr<EngineInstruments> CreateEngineInstruments(Engine& engine) {
   return std::make_unique<ProbeService>(engine);
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

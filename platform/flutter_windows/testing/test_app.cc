@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app_messenger.h"
 #include "flutter_app_host.h"
+#include "platform/apps/common/app_messenger.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool StartsWith(const std::string& text, const char* prefix, std::string* rest) 
   return true;
 }
 
-void RunStep(const keldan_apps::AppMessenger& app, const std::string& step) {
+void RunStep(const keldan::apps::AppMessenger& app, const std::string& step) {
   std::string rest;
   if (StartsWith(step, "render:", &rest)) {
     app.Render(rest);
@@ -53,7 +53,7 @@ extern "C" __declspec(dllexport) void FlutterAppMain(const FlutterAppHost* host,
   (void)entrypoint;
   if (host == nullptr || host->struct_size < sizeof(FlutterAppHost)) return;
   try {
-    keldan_apps::AppMessenger app(host);
+    keldan::apps::AppMessenger app(host);
     for (int i = 0; i < argc; ++i) {
       if (app.ShuttingDown(0)) break;
       RunStep(app, argv[i] != nullptr ? argv[i] : "");

@@ -1,4 +1,4 @@
-#include "title_bar_recorder.h"
+#include "platform/flutter_windows/testing/title_bar_recorder.h"
 
 #include <dwmapi.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-namespace embedding {
+namespace keldan::embedding {
 namespace {
 
 // DWMWA_USE_IMMERSIVE_DARK_MODE.
@@ -95,4 +95,4 @@ std::string DarkModeHistory(HWND window) {
   return history;
 }
 
-}  // namespace embedding
+}  // namespace keldan::embedding

@@ -4,19 +4,19 @@
 // does not keep it), so the test build of the library, once loaded, routes
 // the executable's import of DwmSetWindowAttribute through a recorder that
 // passes every call on unchanged.
-#ifndef FLUTTER_WINDOWS_TESTING_TITLE_BAR_RECORDER_H_
-#define FLUTTER_WINDOWS_TESTING_TITLE_BAR_RECORDER_H_
+#ifndef PLATFORM_FLUTTER_WINDOWS_TESTING_TITLE_BAR_RECORDER_H_
+#define PLATFORM_FLUTTER_WINDOWS_TESTING_TITLE_BAR_RECORDER_H_
 
 #include <windows.h>
 
 #include <string>
 
-namespace embedding {
+namespace keldan::embedding {
 
 // The dark-mode values set on `window` so far, in order, joined by ",": "1"
 // for dark, "0" for light; empty when none was set.
 std::string DarkModeHistory(HWND window);
 
-}  // namespace embedding
+}  // namespace keldan::embedding
 
-#endif  // FLUTTER_WINDOWS_TESTING_TITLE_BAR_RECORDER_H_
+#endif  // PLATFORM_FLUTTER_WINDOWS_TESTING_TITLE_BAR_RECORDER_H_

@@ -2,12 +2,12 @@
 // exported under its plain C name: the rows of plugin_list.h that name a
 // library. Each takes the engine's registrar for the plugin and returns
 // nothing.
-#ifndef PLUGIN_ENTRIES_H_
-#define PLUGIN_ENTRIES_H_
+#ifndef PLATFORM_PLUGINS_INCLUDE_PLUGIN_ENTRIES_H_
+#define PLATFORM_PLUGINS_INCLUDE_PLUGIN_ENTRIES_H_
 
 #include <flutter_plugin_registrar.h>
 
-#include "plugin_list.h"
+#include "platform/plugins/plugin_list.h"
 
 #ifdef KELDAN_PLUGIN_LIBRARY
 #define KELDAN_PLUGIN_EXPORT __declspec(dllexport)
@@ -28,4 +28,4 @@ KELDAN_FOR_EACH_PLUGIN_LIBRARY(KELDAN_DECLARE_PLUGIN_ENTRY)
 }  // extern "C"
 #endif
 
-#endif  // PLUGIN_ENTRIES_H_
+#endif  // PLATFORM_PLUGINS_INCLUDE_PLUGIN_ENTRIES_H_

@@ -1,7 +1,7 @@
 // A named channel that carries values of type T, encoded by a message codec,
 // over a binary messenger.
-#ifndef FLUTTER_BASIC_MESSAGE_CHANNEL_H_
-#define FLUTTER_BASIC_MESSAGE_CHANNEL_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BASIC_MESSAGE_CHANNEL_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BASIC_MESSAGE_CHANNEL_H_
 
 #include <functional>
 #include <iostream>
@@ -87,4 +87,4 @@ class BasicMessageChannel {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_BASIC_MESSAGE_CHANNEL_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BASIC_MESSAGE_CHANNEL_H_

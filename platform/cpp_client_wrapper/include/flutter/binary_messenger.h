@@ -1,6 +1,6 @@
 // Byte-level messaging over the engine's named channels.
-#ifndef FLUTTER_BINARY_MESSENGER_H_
-#define FLUTTER_BINARY_MESSENGER_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BINARY_MESSENGER_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BINARY_MESSENGER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -33,4 +33,4 @@ class BinaryMessenger {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_BINARY_MESSENGER_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BINARY_MESSENGER_H_

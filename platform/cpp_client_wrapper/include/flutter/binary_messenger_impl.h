@@ -1,6 +1,6 @@
 // flutter::BinaryMessenger over the engine's C messenger.
-#ifndef FLUTTER_BINARY_MESSENGER_IMPL_H_
-#define FLUTTER_BINARY_MESSENGER_IMPL_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BINARY_MESSENGER_IMPL_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BINARY_MESSENGER_IMPL_H_
 
 #include <flutter_messenger.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "binary_messenger.h"
+#include "flutter/binary_messenger.h"
 
 namespace flutter {
 
@@ -35,4 +35,4 @@ class BinaryMessengerImpl : public BinaryMessenger {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_BINARY_MESSENGER_IMPL_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BINARY_MESSENGER_IMPL_H_

@@ -1,7 +1,7 @@
 // Byte streams that a codec serializer reads a message from and writes one to,
 // and the ones that work on memory.
-#ifndef FLUTTER_BYTE_STREAMS_H_
-#define FLUTTER_BYTE_STREAMS_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BYTE_STREAMS_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BYTE_STREAMS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -233,4 +233,4 @@ inline ByteMemoryStreamWriter* ByteStreamWriter::memory_writer() {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_BYTE_STREAMS_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BYTE_STREAMS_H_

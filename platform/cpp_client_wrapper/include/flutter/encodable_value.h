@@ -1,8 +1,8 @@
 // The value exchanged over message channels: null, bool, integers, double,
 // string, typed lists, list, map, or a custom object that a codec extension
 // knows how to write.
-#ifndef FLUTTER_ENCODABLE_VALUE_H_
-#define FLUTTER_ENCODABLE_VALUE_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_ENCODABLE_VALUE_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_ENCODABLE_VALUE_H_
 
 #include <any>
 #include <cstdint>
@@ -186,4 +186,4 @@ const T& GetAs(const EncodableValue& value) {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_ENCODABLE_VALUE_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_ENCODABLE_VALUE_H_

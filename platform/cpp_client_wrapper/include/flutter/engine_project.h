@@ -1,7 +1,7 @@
 // The description of the project that an engine runs: its asset folder, ICU
 // data file and application library, the entry point and its arguments.
-#ifndef FLUTTER_ENGINE_PROJECT_H_
-#define FLUTTER_ENGINE_PROJECT_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_ENGINE_PROJECT_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_ENGINE_PROJECT_H_
 
 #include <cstdint>
 #include <string>
@@ -49,4 +49,4 @@ class EngineProject {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_ENGINE_PROJECT_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_ENGINE_PROJECT_H_

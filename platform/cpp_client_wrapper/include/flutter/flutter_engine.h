@@ -1,6 +1,6 @@
 // An engine instance running a project.
-#ifndef FLUTTER_FLUTTER_ENGINE_H_
-#define FLUTTER_FLUTTER_ENGINE_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_FLUTTER_ENGINE_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_FLUTTER_ENGINE_H_
 
 #include <flutter_windows.h>
 
@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "binary_messenger.h"
-#include "engine_project.h"
-#include "plugin_registry.h"
+#include "flutter/binary_messenger.h"
+#include "flutter/engine_project.h"
+#include "flutter/plugin_registry.h"
 
 namespace flutter {
 
@@ -45,4 +45,4 @@ class FlutterEngine : public PluginRegistry {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_FLUTTER_ENGINE_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_FLUTTER_ENGINE_H_

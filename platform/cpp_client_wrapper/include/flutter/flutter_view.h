@@ -1,6 +1,6 @@
 // The engine's view: a native child window that shows the application.
-#ifndef FLUTTER_FLUTTER_VIEW_H_
-#define FLUTTER_FLUTTER_VIEW_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_FLUTTER_VIEW_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_FLUTTER_VIEW_H_
 
 #include <flutter_windows.h>
 
@@ -18,4 +18,4 @@ class FlutterView {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_FLUTTER_VIEW_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_FLUTTER_VIEW_H_

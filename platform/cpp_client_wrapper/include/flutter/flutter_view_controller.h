@@ -1,6 +1,6 @@
 // Owns an engine and the view that shows it.
-#ifndef FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
-#define FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
 
 #include <flutter_windows.h>
 #include <windows.h>
@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine_project.h"
-#include "flutter_engine.h"
-#include "flutter_view.h"
+#include "flutter/engine_project.h"
+#include "flutter/flutter_engine.h"
+#include "flutter/flutter_view.h"
 
 namespace flutter {
 
@@ -41,4 +41,4 @@ class FlutterViewController {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_FLUTTER_VIEW_CONTROLLER_H_

@@ -1,6 +1,6 @@
 // Turns values of type T into message bytes and back.
-#ifndef FLUTTER_MESSAGE_CODEC_H_
-#define FLUTTER_MESSAGE_CODEC_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_MESSAGE_CODEC_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_MESSAGE_CODEC_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -42,4 +42,4 @@ class MessageCodec {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_MESSAGE_CODEC_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_MESSAGE_CODEC_H_

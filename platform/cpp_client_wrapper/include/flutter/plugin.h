@@ -1,6 +1,6 @@
 // The base of every plugin object that a plugin registrar owns.
-#ifndef FLUTTER_PLUGIN_H_
-#define FLUTTER_PLUGIN_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_H_
 
 namespace flutter {
 
@@ -13,4 +13,4 @@ class Plugin {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_PLUGIN_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_H_

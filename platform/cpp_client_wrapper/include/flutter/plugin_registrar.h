@@ -1,7 +1,7 @@
 // Plugins and the registrars that own them: one flutter::PluginRegistrar per
 // engine registrar, handed out by the process-wide PluginRegistrarManager.
-#ifndef FLUTTER_CPP_PLUGIN_REGISTRAR_H_
-#define FLUTTER_CPP_PLUGIN_REGISTRAR_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_H_
 
 #include <flutter_plugin_registrar.h>
 
@@ -10,8 +10,8 @@
 #include <mutex>
 #include <set>
 
-#include "binary_messenger.h"
-#include "plugin.h"
+#include "flutter/binary_messenger.h"
+#include "flutter/plugin.h"
 
 namespace flutter {
 
@@ -76,4 +76,4 @@ class PluginRegistrarManager {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_CPP_PLUGIN_REGISTRAR_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_H_

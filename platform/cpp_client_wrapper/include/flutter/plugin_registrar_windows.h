@@ -1,14 +1,14 @@
 // The registrar wrapper of the Windows embedding: a PluginRegistrar that also
 // knows the engine's view.
-#ifndef FLUTTER_PLUGIN_REGISTRAR_WINDOWS_H_
-#define FLUTTER_PLUGIN_REGISTRAR_WINDOWS_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_WINDOWS_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_WINDOWS_H_
 
 #include <flutter_windows.h>
 
 #include <memory>
 
-#include "flutter_view.h"
-#include "plugin_registrar.h"
+#include "flutter/flutter_view.h"
+#include "flutter/plugin_registrar.h"
 
 namespace flutter {
 
@@ -30,4 +30,4 @@ class PluginRegistrarWindows : public PluginRegistrar {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_PLUGIN_REGISTRAR_WINDOWS_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_WINDOWS_H_

@@ -1,6 +1,6 @@
 // Something that hands out plugin registrars by plugin name.
-#ifndef FLUTTER_PLUGIN_REGISTRY_H_
-#define FLUTTER_PLUGIN_REGISTRY_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_REGISTRY_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_REGISTRY_H_
 
 #include <string>
 
@@ -20,4 +20,4 @@ class PluginRegistry {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_PLUGIN_REGISTRY_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_PLUGIN_REGISTRY_H_

@@ -4,8 +4,8 @@
 // and maps this class writes and reads the standard values itself: it calls
 // WriteValue again only for custom elements and ReadValueOfType only for
 // elements whose code is not a standard one (15-255).
-#ifndef FLUTTER_STANDARD_CODEC_SERIALIZER_H_
-#define FLUTTER_STANDARD_CODEC_SERIALIZER_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_STANDARD_CODEC_SERIALIZER_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_STANDARD_CODEC_SERIALIZER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -64,4 +64,4 @@ class StandardCodecSerializer {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_STANDARD_CODEC_SERIALIZER_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_STANDARD_CODEC_SERIALIZER_H_

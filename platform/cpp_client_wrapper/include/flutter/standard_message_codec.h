@@ -1,7 +1,7 @@
 // The standard message codec: a message is exactly one encodable value,
 // written and read by a StandardCodecSerializer or an extension of it.
-#ifndef FLUTTER_STANDARD_MESSAGE_CODEC_H_
-#define FLUTTER_STANDARD_MESSAGE_CODEC_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_STANDARD_MESSAGE_CODEC_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_STANDARD_MESSAGE_CODEC_H_
 
 #include <memory>
 #include <vector>
@@ -45,4 +45,4 @@ class StandardMessageCodec : public MessageCodec<EncodableValue> {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_STANDARD_MESSAGE_CODEC_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_STANDARD_MESSAGE_CODEC_H_

@@ -1,6 +1,6 @@
 // The options of one app, as the app module keeps them.
-#ifndef FIREBASE_APP_OPTIONS_H_
-#define FIREBASE_APP_OPTIONS_H_
+#ifndef PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_APP_OPTIONS_H_
+#define PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_APP_OPTIONS_H_
 
 #include <string>
 
@@ -20,4 +20,4 @@ struct AppOptionSet {
 
 }  // namespace firebase
 
-#endif  // FIREBASE_APP_OPTIONS_H_
+#endif  // PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_APP_OPTIONS_H_

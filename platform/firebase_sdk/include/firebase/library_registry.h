@@ -1,8 +1,8 @@
 // The app module's process-wide registry of libraries and their versions, and
 // the agent string made from it. The registry and the app registry share one
 // recursive lock.
-#ifndef FIREBASE_LIBRARY_REGISTRY_H_
-#define FIREBASE_LIBRARY_REGISTRY_H_
+#ifndef PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_LIBRARY_REGISTRY_H_
+#define PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_LIBRARY_REGISTRY_H_
 
 #include <mutex>
 #include <string>
@@ -26,4 +26,4 @@ std::string AgentString();
 
 }  // namespace firebase
 
-#endif  // FIREBASE_LIBRARY_REGISTRY_H_
+#endif  // PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_LIBRARY_REGISTRY_H_

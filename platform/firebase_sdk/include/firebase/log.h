@@ -3,8 +3,8 @@
 // default sink writes "<PREFIX>: <text>\n" to standard output and the same
 // without the line feed to the debugger output, and ends the process after an
 // ASSERT-level message.
-#ifndef FIREBASE_LOG_H_
-#define FIREBASE_LOG_H_
+#ifndef PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_LOG_H_
+#define PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_LOG_H_
 
 #include <cstdarg>
 
@@ -57,4 +57,4 @@ class Logger {
 
 }  // namespace firebase
 
-#endif  // FIREBASE_LOG_H_
+#endif  // PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_LOG_H_

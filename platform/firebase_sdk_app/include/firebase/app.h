@@ -2,8 +2,8 @@
 // creates an app (completing missing required options from the options file
 // and starting its heartbeat), ListApps lists the live ones. Apps are never
 // destroyed; they live until the process ends.
-#ifndef FIREBASE_APP_H_
-#define FIREBASE_APP_H_
+#ifndef PLATFORM_FIREBASE_SDK_APP_INCLUDE_FIREBASE_APP_H_
+#define PLATFORM_FIREBASE_SDK_APP_INCLUDE_FIREBASE_APP_H_
 
 #include <memory>
 #include <string>
@@ -74,4 +74,4 @@ std::string MaskApiKey(const std::string& api_key);
 
 }  // namespace firebase
 
-#endif  // FIREBASE_APP_H_
+#endif  // PLATFORM_FIREBASE_SDK_APP_INCLUDE_FIREBASE_APP_H_

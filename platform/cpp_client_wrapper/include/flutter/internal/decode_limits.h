@@ -3,8 +3,8 @@
 // reader counts nesting the same way and checks every size against the same
 // free bytes before it allocates anything for it.
 
-#ifndef FLUTTER_INTERNAL_DECODE_LIMITS_H_
-#define FLUTTER_INTERNAL_DECODE_LIMITS_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_INTERNAL_DECODE_LIMITS_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_INTERNAL_DECODE_LIMITS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -97,4 +97,4 @@ class NestingLevel {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_INTERNAL_DECODE_LIMITS_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_INTERNAL_DECODE_LIMITS_H_

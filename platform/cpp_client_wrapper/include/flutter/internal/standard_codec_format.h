@@ -5,8 +5,8 @@
 //
 // Writer and Reader are ByteStreamWriter and ByteStreamReader, or one of the
 // codec's own final streams derived from them, whose calls then inline.
-#ifndef FLUTTER_INTERNAL_STANDARD_CODEC_FORMAT_H_
-#define FLUTTER_INTERNAL_STANDARD_CODEC_FORMAT_H_
+#ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_INTERNAL_STANDARD_CODEC_FORMAT_H_
+#define PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_INTERNAL_STANDARD_CODEC_FORMAT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -152,4 +152,4 @@ void WriteString(std::string_view text, Writer* stream) {
 }  // namespace codec_format
 }  // namespace flutter
 
-#endif  // FLUTTER_INTERNAL_STANDARD_CODEC_FORMAT_H_
+#endif  // PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_INTERNAL_STANDARD_CODEC_FORMAT_H_

@@ -1,8 +1,8 @@
 // A task queue with one worker thread of its own: tasks run one at a time, each
 // to completion, in the order in which they become due. The app module gives
 // each app's heartbeat controller one such queue.
-#ifndef FIREBASE_SCHEDULER_WORK_QUEUE_H_
-#define FIREBASE_SCHEDULER_WORK_QUEUE_H_
+#ifndef PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_SCHEDULER_WORK_QUEUE_H_
+#define PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_SCHEDULER_WORK_QUEUE_H_
 
 #include <chrono>
 #include <condition_variable>
@@ -91,4 +91,4 @@ class WorkQueue {
 }  // namespace scheduler
 }  // namespace firebase
 
-#endif  // FIREBASE_SCHEDULER_WORK_QUEUE_H_
+#endif  // PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_SCHEDULER_WORK_QUEUE_H_
