@@ -14,6 +14,58 @@ function(keldan_check_sources target)
   endforeach()
 endfunction()
 
+# keldan_library(NAME name [STATIC|SHARED|OBJECT|INTERFACE] [EXCLUDE_FROM_ALL]
+#                SRCS source... [HDRS header...] [DEPS target...] [PRIVATE_DEPS target...])
+# A library of the module (the folder) whose CMakeLists calls it; STATIC when
+# no kind is given. Its users see only the module's include/ folder, where the
+# public headers lie under their path from the top folder
+# (base/include/base/hex.h, included as "base/hex.h"); the headers beside the
+# sources are private to the module, which the include_check test holds.
+# HDRS lists the public headers, DEPS the targets that they need (linked
+# publicly), PRIVATE_DEPS those that only the sources need.
+function(keldan_library)
+  cmake_parse_arguments(L "STATIC;SHARED;OBJECT;INTERFACE;EXCLUDE_FROM_ALL" "NAME"
+    "SRCS;HDRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(L_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "keldan_library(${L_NAME}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
+  endif()
+  set(kind STATIC)
+  foreach(candidate SHARED OBJECT INTERFACE)
+    if(L_${candidate})
+      set(kind ${candidate})
+    endif()
+  endforeach()
+  set(exclude)
+  if(L_EXCLUDE_FROM_ALL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  keldan_check_sources(${L_NAME} ${L_SRCS} ${L_HDRS})
+  set(include_dir ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  if(kind STREQUAL "INTERFACE")
+    add_library(${L_NAME} INTERFACE ${exclude})
+    if(L_HDRS)
+      target_sources(${L_NAME} INTERFACE ${L_HDRS})
+    endif()
+    if(EXISTS ${include_dir})
+      target_include_directories(${L_NAME} INTERFACE ${include_dir})
+    endif()
+    if(L_DEPS)
+      target_link_libraries(${L_NAME} INTERFACE ${L_DEPS})
+    endif()
+    return()
+  endif()
+  add_library(${L_NAME} ${kind} ${exclude} ${L_SRCS} ${L_HDRS})
+  if(EXISTS ${include_dir})
+    target_include_directories(${L_NAME} PUBLIC ${include_dir})
+  endif()
+  if(L_DEPS)
+    target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+  endif()
+  if(L_PRIVATE_DEPS)
+    target_link_libraries(${L_NAME} PRIVATE ${L_PRIVATE_DEPS})
+  endif()
+endfunction()
+
 # keldan_test(NAME name SOURCES ... LIBS ...)
 # One GoogleTest executable and one CTest entry for it. In the Windows build the
 # test runs under Wine through the cross-compiling emulator. Its timeout is the

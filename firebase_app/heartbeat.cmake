@@ -15,36 +15,26 @@ add_custom_command(
   COMMENT "Generating heartbeat store accessors"
   VERBATIM)
 
-add_library(firebase_heartbeat_core STATIC
-  heartbeat_record.cc
-  heartbeat_update.cc
-  store_name.cc
-  ${heartbeat_generated_header})
-target_include_directories(firebase_heartbeat_core
-  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-  PRIVATE ${heartbeat_generated_dir})
-target_link_libraries(firebase_heartbeat_core PUBLIC keldan_flatbuffers keldan_base firebase_log)
+keldan_library(NAME firebase_heartbeat_core
+  SRCS heartbeat_record.cc heartbeat_update.cc store_name.cc ${heartbeat_generated_header}
+  DEPS keldan_flatbuffers keldan_base firebase_log)
+target_include_directories(firebase_heartbeat_core PRIVATE ${heartbeat_generated_dir})
 
 if(WIN32)
   set(heartbeat_platform_sources
     date_provider_win.cc heartbeat_file_store_win.cc store_file_system_win.cc
     store_paths_win.cc)
+  set(heartbeat_platform_libraries keldan_base shell32 ole32)
 else()
   set(heartbeat_platform_sources
     date_provider_posix.cc heartbeat_file_store_posix.cc)
+  set(heartbeat_platform_libraries)
 endif()
-add_library(firebase_heartbeat STATIC
-  date_provider.cc
-  heartbeat_controller.cc
-  heartbeat_file_store.cc
-  store_file_system.cc
-  ${heartbeat_platform_sources})
-target_include_directories(firebase_heartbeat PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-target_link_libraries(firebase_heartbeat
-  PUBLIC firebase_heartbeat_core firebase_log firebase_library_registry firebase_scheduler)
-if(WIN32)
-  target_link_libraries(firebase_heartbeat PRIVATE keldan_base shell32 ole32)
-endif()
+keldan_library(NAME firebase_heartbeat
+  SRCS date_provider.cc heartbeat_controller.cc heartbeat_file_store.cc store_file_system.cc
+       ${heartbeat_platform_sources}
+  DEPS firebase_heartbeat_core firebase_log firebase_library_registry firebase_scheduler
+  PRIVATE_DEPS ${heartbeat_platform_libraries})
 
 keldan_test(NAME heartbeat_test
   SOURCES heartbeat_record_test.cc heartbeat_update_test.cc store_name_test.cc
@@ -66,3 +56,22 @@ keldan_fuzzer(NAME heartbeat_load_fuzzer SOURCES heartbeat_load_fuzzer.cc
 # Floor: a 30 s run from the seeds reached 963 edges; 15% less.
 keldan_fuzzer(NAME heartbeat_save_fuzzer SOURCES heartbeat_save_fuzzer.cc
   LIBS firebase_heartbeat FLOOR 818 SEEDS fuzz/heartbeat_save_seeds)
+
+# The daily update's cost (a Google Benchmark program, native build with
+# KELDAN_BENCH=ON; scripts/bench runs it).
+keldan_benchmark(NAME heartbeat_store_benchmark
+  SOURCES heartbeat_store_benchmark.cc
+  LIBS firebase_heartbeat_core)
+
+# A slow disk for the store, for the start-up benchmark's keldan_slow_store.exe
+# only (bench/): linked into that program, it wraps the store's file system so
+# that every store write first waits KELDAN_BENCH_STORE_DELAY_MS.
+if(WIN32)
+  set(KELDAN_BENCH_STORE_DELAY_MS 1000 CACHE STRING
+    "How long keldan_slow_store.exe waits before each heartbeat store write")
+  keldan_library(NAME firebase_heartbeat_slow_disk OBJECT EXCLUDE_FROM_ALL
+    SRCS slow_store_file_system_win.cc
+    PRIVATE_DEPS firebase_heartbeat)
+  target_compile_definitions(firebase_heartbeat_slow_disk PRIVATE
+    KELDAN_BENCH_STORE_DELAY_MS=${KELDAN_BENCH_STORE_DELAY_MS})
+endif()

@@ -23,14 +23,11 @@ add_custom_command(
   COMMENT "Generating options file accessors"
   VERBATIM)
 
-add_library(firebase_options_file STATIC
-  options_file.cc
-  options_file_schema.cc
-  ${options_generated_header})
-target_include_directories(firebase_options_file
-  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-  PRIVATE ${options_generated_dir})
-target_link_libraries(firebase_options_file PUBLIC firebase_log keldan_base PRIVATE keldan_flatbuffers)
+keldan_library(NAME firebase_options_file
+  SRCS options_file.cc options_file_schema.cc ${options_generated_header}
+  DEPS firebase_log keldan_base
+  PRIVATE_DEPS keldan_flatbuffers)
+target_include_directories(firebase_options_file PRIVATE ${options_generated_dir})
 
 set(options_tests options_file_test.cc)
 if(WIN32)
@@ -43,3 +40,10 @@ keldan_test(NAME options_file_test SOURCES ${options_tests}
 keldan_fuzzer(NAME options_json_fuzzer SOURCES options_json_fuzzer.cc
   LIBS firebase_options_file FLOOR 1405
   SEEDS fuzz/options_json_seeds DICT fuzz/options_json.dict)
+
+# A completion attempt's cost on a typical and a large file (a Google
+# Benchmark program, native build with KELDAN_BENCH=ON; scripts/bench runs it).
+keldan_benchmark(NAME options_file_benchmark
+  SOURCES options_file_benchmark.cc
+  LIBS firebase_options_file keldan_flatbuffers
+  DEFINITIONS KELDAN_OPTIONS_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata/options")

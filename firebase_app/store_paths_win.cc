@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "base/status.h"
 #include "base/utf_conversion.h"
 #include "firebase_app/store_name.h"
 
@@ -23,22 +24,20 @@ void SetError(std::string* error_text, const std::string& text) {
 }
 
 // Makes sure that path names a directory, making it when missing.
-bool EnsureDirectory(const std::wstring& path, std::string* error_text) {
-  if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+keldan::Status EnsureDirectory(const std::wstring& path) {
+  if (CreateDirectoryW(path.c_str(), nullptr)) return keldan::Status();
   DWORD error = GetLastError();
   const std::string shown = NativeToUtf8(path, nullptr);
   if (error == ERROR_ALREADY_EXISTS) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-      SetError(error_text, "Could not create directory " + shown);
-      return false;
+      return keldan::Failure("Could not create directory " + shown);
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
-    SetError(error_text, "Could not create directory " + shown + ": non-directory already exists");
-    return false;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return keldan::Status();
+    return keldan::Failure("Could not create directory " + shown +
+                           ": non-directory already exists");
   }
-  SetError(error_text, "Could not create directory " + shown);
-  return false;
+  return keldan::Failure("Could not create directory " + shown);
 }
 
 }  // namespace
@@ -81,7 +80,13 @@ std::string AppDataDir(const char* app_name, bool create, std::string* error_tex
     const size_t slash = name.find('/', start);
     path += L'/';
     path += Utf8ToNative(name.substr(start, slash == std::string::npos ? slash : slash - start));
-    if (create && !EnsureDirectory(path, error_text)) return std::string();
+    if (create) {
+      keldan::Status made = EnsureDirectory(path);
+      if (!made.ok()) {
+        SetError(error_text, made.message());
+        return std::string();
+      }
+    }
     if (slash == std::string::npos) break;
     start = slash + 1;
   }

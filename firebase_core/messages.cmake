@@ -1,10 +1,12 @@
 # The bridge's records, their codec and the reply envelopes (pure): built and
-# tested in both builds.
-add_library(firebase_core_messages STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/records.cc
-  ${CMAKE_CURRENT_LIST_DIR}/bridge_codec.cc
-  ${CMAKE_CURRENT_LIST_DIR}/envelopes.cc)
-target_link_libraries(firebase_core_messages PUBLIC flutter_codec)
+# tested in both builds. Public headers: include/firebase_core/ (messages.h
+# and what it gathers, operations.h, and the exported entry's header).
+keldan_library(NAME firebase_core_messages
+  SRCS records.cc bridge_codec.cc envelopes.cc
+  HDRS include/firebase_core/messages.h include/firebase_core/records.h
+       include/firebase_core/bridge_codec.h include/firebase_core/envelopes.h
+       include/firebase_core/operations.h
+  DEPS flutter_codec)
 
 keldan_test(NAME firebase_core_messages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_test.cc

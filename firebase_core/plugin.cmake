@@ -1,10 +1,9 @@
 # The plugin object and its channels (pure, both builds) and the executable's
 # registration entry (Windows).
 
-add_library(firebase_core_bridge STATIC
-  core_host_api.cc core_host_api.h
-  firebase_core_plugin.cc firebase_core_plugin.h)
-target_link_libraries(firebase_core_bridge PUBLIC firebase_core_messages firebase_app_module)
+keldan_library(NAME firebase_core_bridge
+  SRCS core_host_api.cc core_host_api.h firebase_core_plugin.cc firebase_core_plugin.h
+  DEPS firebase_core_messages firebase_app_module)
 
 keldan_test(NAME firebase_core_plugin_test
   SOURCES firebase_core_plugin_test.cc
@@ -16,8 +15,8 @@ keldan_test(NAME firebase_core_list_test
   LIBS firebase_core_bridge keldan_test_support)
 
 if(WIN32)
-  add_library(firebase_core_plugin STATIC
-    firebase_core_plugin_c_api.cc firebase_core_plugin_c_api.h attach_bridge.h)
-  target_link_libraries(firebase_core_plugin PUBLIC firebase_core_bridge flutter_wrapper
-    flutter_windows_headers)
+  keldan_library(NAME firebase_core_plugin
+    SRCS firebase_core_plugin_c_api.cc attach_bridge.h
+    HDRS include/firebase_core/firebase_core_plugin_c_api.h
+    DEPS firebase_core_bridge flutter_wrapper flutter_windows_headers)
 endif()

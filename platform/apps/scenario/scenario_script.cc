@@ -48,8 +48,8 @@ std::string UnescapeRenderText(std::string_view text) {
 
 std::string LinePrefix(size_t line_number) { return "line " + std::to_string(line_number) + ": "; }
 
-// Parses one "@..." line into the scenario; false with a message otherwise.
-bool ParseDirective(std::string_view line, Scenario* scenario, std::string* message) {
+// Parses one "@..." line into the scenario, or says what is wrong with it.
+keldan::Status ParseDirective(std::string_view line, Scenario* scenario) {
   size_t blank = line.find_first_of(" \t");
   std::string_view name = line.substr(0, blank);
   std::string_view operand =
@@ -57,8 +57,8 @@ bool ParseDirective(std::string_view line, Scenario* scenario, std::string* mess
   ScenarioStep step;
   if (name == "@wait") {
     if (!ParseMilliseconds(operand, kMaxWaitMs, &step.wait_ms)) {
-      *message = "@wait needs a number of milliseconds from 0 to " + std::to_string(kMaxWaitMs);
-      return false;
+      return Failure("@wait needs a number of milliseconds from 0 to " +
+                     std::to_string(kMaxWaitMs));
     }
     step.kind = ScenarioStep::Kind::kWait;
   } else if (name == "@render") {
@@ -66,15 +66,13 @@ bool ParseDirective(std::string_view line, Scenario* scenario, std::string* mess
     step.text = UnescapeRenderText(operand);
   } else if (name == "@wait-file") {
     if (operand.empty()) {
-      *message = "@wait-file needs a path";
-      return false;
+      return Failure("@wait-file needs a path");
     }
     step.kind = ScenarioStep::Kind::kWaitFile;
     step.text = std::string(operand);
   } else if (name == "@no-frame" || name == "@keep-open" || name == "@timing") {
     if (!operand.empty()) {
-      *message = std::string(name) + " takes no operand";
-      return false;
+      return Failure(std::string(name) + " takes no operand");
     }
     if (name == "@no-frame") {
       scenario->render_first_frame = false;
@@ -83,13 +81,12 @@ bool ParseDirective(std::string_view line, Scenario* scenario, std::string* mess
     } else {
       scenario->timing = true;
     }
-    return true;
+    return keldan::Status();
   } else {
-    *message = "unknown directive " + std::string(name);
-    return false;
+    return Failure("unknown directive " + std::string(name));
   }
   scenario->steps.push_back(std::move(step));
-  return true;
+  return keldan::Status();
 }
 
 }  // namespace
@@ -115,11 +112,9 @@ keldan::StatusOr<Scenario> ParseScenario(std::string_view text) {
     if (line_number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
 
     if (TrimBlanks(line).empty() || line.front() == '#') continue;
-    std::string message;
     if (line.front() == '@') {
-      if (!ParseDirective(TrimBlanks(line), &result, &message)) {
-        return Failure(LinePrefix(line_number) + message);
-      }
+      keldan::Status directive = ParseDirective(TrimBlanks(line), &result);
+      if (!directive.ok()) return Failure(LinePrefix(line_number) + directive.message());
       continue;
     }
     size_t space = line.find(' ');

@@ -1,8 +1,8 @@
 // Blocking request/reply over the engine's application interface, for the
 // stand-in applications: send one platform message and wait for its reply.
 // It uses only the FlutterAppHost functions, and the wait of reply_slot.h.
-#ifndef PLATFORM_APPS_COMMON_APP_MESSENGER_H_
-#define PLATFORM_APPS_COMMON_APP_MESSENGER_H_
+#ifndef PLATFORM_APPS_INCLUDE_PLATFORM_APPS_COMMON_APP_MESSENGER_H_
+#define PLATFORM_APPS_INCLUDE_PLATFORM_APPS_COMMON_APP_MESSENGER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -44,4 +44,4 @@ class AppMessenger {
 
 }  // namespace keldan::apps
 
-#endif  // PLATFORM_APPS_COMMON_APP_MESSENGER_H_
+#endif  // PLATFORM_APPS_INCLUDE_PLATFORM_APPS_COMMON_APP_MESSENGER_H_

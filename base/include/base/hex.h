@@ -1,8 +1,8 @@
 // Hexadecimal digits: the one decoder (with input checks) and encoder that
 // the scenario and replies files, the end-to-end tool, the escapes of
 // display_text.h and the byte tables of tests share. Pure.
-#ifndef BASE_HEX_H_
-#define BASE_HEX_H_
+#ifndef BASE_INCLUDE_BASE_HEX_H_
+#define BASE_INCLUDE_BASE_HEX_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -35,4 +35,4 @@ inline std::string EncodeHex(std::string_view bytes) {
 
 }  // namespace keldan
 
-#endif  // BASE_HEX_H_
+#endif  // BASE_INCLUDE_BASE_HEX_H_

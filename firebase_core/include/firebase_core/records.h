@@ -2,8 +2,8 @@
 // position, member, names, required or not. The codec's reader and writer,
 // equality and ordering, the doctor and the record tests all read the fields
 // from RecordFields; nothing else lists them. Pure code.
-#ifndef FIREBASE_CORE_RECORDS_H_
-#define FIREBASE_CORE_RECORDS_H_
+#ifndef FIREBASE_CORE_INCLUDE_FIREBASE_CORE_RECORDS_H_
+#define FIREBASE_CORE_INCLUDE_FIREBASE_CORE_RECORDS_H_
 
 #include <cstddef>
 #include <optional>
@@ -152,4 +152,4 @@ auto FieldValues(const Record& record) {
 
 }  // namespace firebase_core_windows
 
-#endif  // FIREBASE_CORE_RECORDS_H_
+#endif  // FIREBASE_CORE_INCLUDE_FIREBASE_CORE_RECORDS_H_

@@ -1,8 +1,8 @@
 // The bridge's codec: the standard serializer extended by its two records,
 // which travel as type code 129 or 130 followed by their field list, and the
 // one codec that all the bridge's channels share. Pure code.
-#ifndef FIREBASE_CORE_BRIDGE_CODEC_H_
-#define FIREBASE_CORE_BRIDGE_CODEC_H_
+#ifndef FIREBASE_CORE_INCLUDE_FIREBASE_CORE_BRIDGE_CODEC_H_
+#define FIREBASE_CORE_INCLUDE_FIREBASE_CORE_BRIDGE_CODEC_H_
 
 #include <cstdint>
 
@@ -47,4 +47,4 @@ const flutter::StandardMessageCodec& BridgeCodec();
 
 }  // namespace firebase_core_windows
 
-#endif  // FIREBASE_CORE_BRIDGE_CODEC_H_
+#endif  // FIREBASE_CORE_INCLUDE_FIREBASE_CORE_BRIDGE_CODEC_H_

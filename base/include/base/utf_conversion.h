@@ -7,8 +7,8 @@
 //    replaces what is not well-formed by U+FFFD; fails only when Windows
 //    refuses. Windows build only (utf_conversion_win.cc).
 // The argument types say which way a function converts.
-#ifndef BASE_UTF_CONVERSION_H_
-#define BASE_UTF_CONVERSION_H_
+#ifndef BASE_INCLUDE_BASE_UTF_CONVERSION_H_
+#define BASE_INCLUDE_BASE_UTF_CONVERSION_H_
 
 #include <cstddef>
 #include <string>
@@ -59,4 +59,4 @@ StatusOr<std::wstring> ToWideLenient(std::string_view utf8);
 
 }  // namespace keldan
 
-#endif  // BASE_UTF_CONVERSION_H_
+#endif  // BASE_INCLUDE_BASE_UTF_CONVERSION_H_

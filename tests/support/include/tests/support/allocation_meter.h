@@ -2,8 +2,8 @@
 // delete that counts heap blocks and the bytes in use, and a meter that reads
 // the counts over a stretch of code. Link allocation_meter.cc into a program
 // only to measure: it replaces the allocator of the whole program.
-#ifndef TESTS_SUPPORT_ALLOCATION_METER_H_
-#define TESTS_SUPPORT_ALLOCATION_METER_H_
+#ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_ALLOCATION_METER_H_
+#define TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_ALLOCATION_METER_H_
 
 #include <cstddef>
 
@@ -52,4 +52,4 @@ constexpr size_t DecodeHeapBound(size_t message_size) {
 }  // namespace test
 }  // namespace keldan
 
-#endif  // TESTS_SUPPORT_ALLOCATION_METER_H_
+#endif  // TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_ALLOCATION_METER_H_

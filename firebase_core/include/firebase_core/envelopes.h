@@ -1,7 +1,7 @@
 // The reply envelopes that every bridge call answers with, the error that
 // travels in one, and the outcome of a call that becomes one. Pure code.
-#ifndef FIREBASE_CORE_ENVELOPES_H_
-#define FIREBASE_CORE_ENVELOPES_H_
+#ifndef FIREBASE_CORE_INCLUDE_FIREBASE_CORE_ENVELOPES_H_
+#define FIREBASE_CORE_INCLUDE_FIREBASE_CORE_ENVELOPES_H_
 
 #include <string>
 #include <string_view>
@@ -70,4 +70,4 @@ flutter::EncodableValue WrapError(std::string_view text);
 
 }  // namespace firebase_core_windows
 
-#endif  // FIREBASE_CORE_ENVELOPES_H_
+#endif  // FIREBASE_CORE_INCLUDE_FIREBASE_CORE_ENVELOPES_H_

@@ -3,8 +3,8 @@
 // stream other than the message codec's own. The codec's streams are written
 // and read through inline calls instead; tests check that both ways give the
 // same bytes and the same values.
-#ifndef TESTS_SUPPORT_PLAIN_STREAMS_H_
-#define TESTS_SUPPORT_PLAIN_STREAMS_H_
+#ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_PLAIN_STREAMS_H_
+#define TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_PLAIN_STREAMS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -55,4 +55,4 @@ inline std::vector<uint8_t> EncodePlain(const flutter::StandardCodecSerializer& 
 
 }  // namespace keldan::test
 
-#endif  // TESTS_SUPPORT_PLAIN_STREAMS_H_
+#endif  // TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_PLAIN_STREAMS_H_

@@ -3,8 +3,8 @@
 // file is opened by its UTF-16 path, sharing read, write and delete access
 // with every other opener (whole_file_win.cc); elsewhere by its UTF-8 path
 // (whole_file_posix.cc).
-#ifndef BASE_WHOLE_FILE_H_
-#define BASE_WHOLE_FILE_H_
+#ifndef BASE_INCLUDE_BASE_WHOLE_FILE_H_
+#define BASE_INCLUDE_BASE_WHOLE_FILE_H_
 
 #include <cstddef>
 #include <string>
@@ -23,4 +23,4 @@ StatusOr<std::string> ReadWholeFile(std::string_view utf8_path, size_t max_size)
 
 }  // namespace keldan
 
-#endif  // BASE_WHOLE_FILE_H_
+#endif  // BASE_INCLUDE_BASE_WHOLE_FILE_H_

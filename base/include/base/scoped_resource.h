@@ -2,8 +2,8 @@
 // loaded library, a kernel handle. The resource kind is a traits type;
 // scoped_handle.h names the Win32 ones. Pure: it includes nothing of the
 // system itself.
-#ifndef BASE_SCOPED_RESOURCE_H_
-#define BASE_SCOPED_RESOURCE_H_
+#ifndef BASE_INCLUDE_BASE_SCOPED_RESOURCE_H_
+#define BASE_INCLUDE_BASE_SCOPED_RESOURCE_H_
 
 #include <utility>
 
@@ -53,4 +53,4 @@ class ScopedResource {
 
 }  // namespace keldan
 
-#endif  // BASE_SCOPED_RESOURCE_H_
+#endif  // BASE_INCLUDE_BASE_SCOPED_RESOURCE_H_

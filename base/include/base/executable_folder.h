@@ -2,8 +2,8 @@
 // the one lookup that the engine's bundle paths and the doctor's bundle check
 // share. FolderOfFile is pure; ExecutableFolder asks Windows
 // (executable_folder_win.cc).
-#ifndef BASE_EXECUTABLE_FOLDER_H_
-#define BASE_EXECUTABLE_FOLDER_H_
+#ifndef BASE_INCLUDE_BASE_EXECUTABLE_FOLDER_H_
+#define BASE_INCLUDE_BASE_EXECUTABLE_FOLDER_H_
 
 #include <string>
 
@@ -23,4 +23,4 @@ StatusOr<std::wstring> ExecutableFolder();
 
 }  // namespace keldan
 
-#endif  // BASE_EXECUTABLE_FOLDER_H_
+#endif  // BASE_INCLUDE_BASE_EXECUTABLE_FOLDER_H_

@@ -1,7 +1,7 @@
 // Test helper: a binary messenger that keeps the handlers set on it and lets a
 // test deliver bytes to a channel and read back every reply sent for them.
-#ifndef TESTS_SUPPORT_FAKE_MESSENGER_H_
-#define TESTS_SUPPORT_FAKE_MESSENGER_H_
+#ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_FAKE_MESSENGER_H_
+#define TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_FAKE_MESSENGER_H_
 
 #include <cstdint>
 #include <map>
@@ -51,4 +51,4 @@ class FakeMessenger : public flutter::BinaryMessenger {
 }  // namespace test
 }  // namespace keldan
 
-#endif  // TESTS_SUPPORT_FAKE_MESSENGER_H_
+#endif  // TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_FAKE_MESSENGER_H_

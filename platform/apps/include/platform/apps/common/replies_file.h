@@ -2,8 +2,8 @@
 // application got, per reply (or timeout) of a request it sent, per error, and
 // the timing lines of a timed run. The application writes these lines; the
 // doctor reads them back (keldan-doctor replies). Pure.
-#ifndef PLATFORM_APPS_COMMON_REPLIES_FILE_H_
-#define PLATFORM_APPS_COMMON_REPLIES_FILE_H_
+#ifndef PLATFORM_APPS_INCLUDE_PLATFORM_APPS_COMMON_REPLIES_FILE_H_
+#define PLATFORM_APPS_INCLUDE_PLATFORM_APPS_COMMON_REPLIES_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -58,4 +58,4 @@ bool ParseRepliesLine(std::string_view text, RepliesLine* line);
 
 }  // namespace keldan::apps
 
-#endif  // PLATFORM_APPS_COMMON_REPLIES_FILE_H_
+#endif  // PLATFORM_APPS_INCLUDE_PLATFORM_APPS_COMMON_REPLIES_FILE_H_

@@ -11,8 +11,8 @@
 //    and bytes that do not belong to well-formed UTF-8 become "\x" and two
 //    uppercase hex digits, and '"' and '\' get a backslash in front.
 // Pure.
-#ifndef BASE_DISPLAY_TEXT_H_
-#define BASE_DISPLAY_TEXT_H_
+#ifndef BASE_INCLUDE_BASE_DISPLAY_TEXT_H_
+#define BASE_INCLUDE_BASE_DISPLAY_TEXT_H_
 
 #include <cstddef>
 #include <string>
@@ -42,4 +42,4 @@ inline std::string Quote(std::string_view text) { return DisplayText(text, Displ
 
 }  // namespace keldan
 
-#endif  // BASE_DISPLAY_TEXT_H_
+#endif  // BASE_INCLUDE_BASE_DISPLAY_TEXT_H_

@@ -2,8 +2,8 @@
 // the result: a Status is success or a failure with a message, and a
 // StatusOr<T> is a value or such a failure. The message says what went wrong
 // in words that a caller may show as they are. Pure.
-#ifndef BASE_STATUS_H_
-#define BASE_STATUS_H_
+#ifndef BASE_INCLUDE_BASE_STATUS_H_
+#define BASE_INCLUDE_BASE_STATUS_H_
 
 #include <optional>
 #include <string>
@@ -68,4 +68,4 @@ class [[nodiscard]] StatusOr {
 
 }  // namespace keldan
 
-#endif  // BASE_STATUS_H_
+#endif  // BASE_INCLUDE_BASE_STATUS_H_

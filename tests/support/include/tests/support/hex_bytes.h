@@ -1,7 +1,7 @@
 // Test helper: bytes written as hex pairs, optionally separated by spaces,
 // e.g. "0C 01 00". A malformed table entry fails the test that uses it.
-#ifndef TESTS_SUPPORT_HEX_BYTES_H_
-#define TESTS_SUPPORT_HEX_BYTES_H_
+#ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_HEX_BYTES_H_
+#define TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_HEX_BYTES_H_
 
 #include <gtest/gtest.h>
 
@@ -23,4 +23,4 @@ inline std::vector<uint8_t> Hex(const std::string& text) {
 }  // namespace test
 }  // namespace keldan
 
-#endif  // TESTS_SUPPORT_HEX_BYTES_H_
+#endif  // TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_HEX_BYTES_H_

@@ -1,8 +1,8 @@
 // Test helper: makes an empty folder of its own the working directory while it
 // lives, so that the app module finds no options file unless a test writes
 // one; puts the previous working directory back and removes the folder after.
-#ifndef TESTS_SUPPORT_TEMP_WORKING_DIRECTORY_H_
-#define TESTS_SUPPORT_TEMP_WORKING_DIRECTORY_H_
+#ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_TEMP_WORKING_DIRECTORY_H_
+#define TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_TEMP_WORKING_DIRECTORY_H_
 
 #include <filesystem>
 #include <string>
@@ -40,4 +40,4 @@ class TempWorkingDirectory {
 }  // namespace test
 }  // namespace keldan
 
-#endif  // TESTS_SUPPORT_TEMP_WORKING_DIRECTORY_H_
+#endif  // TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_TEMP_WORKING_DIRECTORY_H_

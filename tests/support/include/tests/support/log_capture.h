@@ -1,8 +1,8 @@
 // Test helper: records every log message emitted while it lives, instead of
 // sending it to the default sink. With all_levels it also records the messages
 // below the threshold (DEBUG and VERBOSE).
-#ifndef TESTS_SUPPORT_LOG_CAPTURE_H_
-#define TESTS_SUPPORT_LOG_CAPTURE_H_
+#ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_LOG_CAPTURE_H_
+#define TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_LOG_CAPTURE_H_
 
 #include <mutex>
 #include <string>
@@ -56,4 +56,4 @@ class LogCapture {
 }  // namespace test
 }  // namespace keldan
 
-#endif  // TESTS_SUPPORT_LOG_CAPTURE_H_
+#endif  // TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_LOG_CAPTURE_H_

@@ -3,8 +3,8 @@
 // list and builds the record from it. The codec writes and reads the records
 // without these lists; tests hold it to them, as the oracle of what every
 // record's bytes must be and of which bodies it must accept.
-#ifndef TESTS_SUPPORT_RECORD_FIELD_LISTS_H_
-#define TESTS_SUPPORT_RECORD_FIELD_LISTS_H_
+#ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_RECORD_FIELD_LISTS_H_
+#define TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_RECORD_FIELD_LISTS_H_
 
 #include <cstddef>
 #include <optional>
@@ -123,4 +123,4 @@ Record FromFieldList(const flutter::EncodableList& list) {
 
 }  // namespace keldan::test
 
-#endif  // TESTS_SUPPORT_RECORD_FIELD_LISTS_H_
+#endif  // TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_RECORD_FIELD_LISTS_H_

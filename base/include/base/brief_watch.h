@@ -3,8 +3,8 @@
 // Wine a sleeping thread's wake takes a round trip to the wine server (or a
 // posted message and a pass through the message loop); watching a flag that
 // the other thread sets costs neither. Windows build only.
-#ifndef BASE_BRIEF_WATCH_H_
-#define BASE_BRIEF_WATCH_H_
+#ifndef BASE_INCLUDE_BASE_BRIEF_WATCH_H_
+#define BASE_INCLUDE_BASE_BRIEF_WATCH_H_
 
 #include <windows.h>
 
@@ -56,4 +56,4 @@ bool WatchBriefly(int64_t micros, Ready&& ready) {
 
 }  // namespace keldan
 
-#endif  // BASE_BRIEF_WATCH_H_
+#endif  // BASE_INCLUDE_BASE_BRIEF_WATCH_H_

@@ -1,8 +1,8 @@
 // The owners of Win32 resources, all built on ScopedResource: kernel handles
 // (files, processes, threads) with the read and write loops that every file
 // user shares, windows and loaded libraries. Windows build only.
-#ifndef BASE_SCOPED_HANDLE_H_
-#define BASE_SCOPED_HANDLE_H_
+#ifndef BASE_INCLUDE_BASE_SCOPED_HANDLE_H_
+#define BASE_INCLUDE_BASE_SCOPED_HANDLE_H_
 
 #include <windows.h>
 
@@ -90,4 +90,4 @@ class ScopedHandle : public ScopedResource<KernelHandleTraits> {
 
 }  // namespace keldan
 
-#endif  // BASE_SCOPED_HANDLE_H_
+#endif  // BASE_INCLUDE_BASE_SCOPED_HANDLE_H_

@@ -2,8 +2,8 @@
 // is served on and the arguments its request carries. The bridge binds its
 // channels from here, the doctor writes and reads requests with it, and the
 // demo application takes its channels from it. Pure.
-#ifndef FIREBASE_CORE_OPERATIONS_H_
-#define FIREBASE_CORE_OPERATIONS_H_
+#ifndef FIREBASE_CORE_INCLUDE_FIREBASE_CORE_OPERATIONS_H_
+#define FIREBASE_CORE_INCLUDE_FIREBASE_CORE_OPERATIONS_H_
 
 #include <string>
 
@@ -61,4 +61,4 @@ inline constexpr const Operation* kOperations[] = {
 
 }  // namespace firebase_core_windows
 
-#endif  // FIREBASE_CORE_OPERATIONS_H_
+#endif  // FIREBASE_CORE_INCLUDE_FIREBASE_CORE_OPERATIONS_H_
