@@ -9,6 +9,8 @@
 //                    in the success envelope, and encoded
 // and, beside bytes_to_tree, the heap traffic of that decode alone
 // (BytesToTreeHeapAlone): its floor with this allocator and these value types.
+// bytes_to_tree is also measured against that floor in its own rounds
+// (x_floor_median, beside x_floor_goal).
 // Every figure is a ratio to a copy of the same bytes: memcpy of the message's
 // size between two buffers kept for the whole run (a copy into a new buffer
 // would time the allocator's state, page faults included, more than the copy).
@@ -147,7 +149,10 @@ constexpr double kBatchSeconds = 0.002;
 
 // Goals for the ratio to a copy, per path.
 constexpr double kTreeToBytesGoal = 16;
+// Bytes to tree: at most 60x the copy, or at most kBytesToTreeFloorGoal times
+// its own heap traffic alone, whichever is larger.
 constexpr double kBytesToTreeGoal = 60;
+constexpr double kBytesToTreeFloorGoal = 1.3;
 constexpr double kRecordsToBytesGoal = 30;
 
 CoreFirebaseOptions AppOptions(int index) {
@@ -209,8 +214,12 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Measures work (one message of size bytes) against memcpy of size bytes.
-void Measure(benchmark::State& state, size_t size, double goal, const std::function<void()>& work) {
+// Measures work (one message of size bytes) against memcpy of size bytes and,
+// when floor is given, against floor too (its heap traffic alone), in the same
+// rounds: x_floor_median is the median of the rounds' work / floor, beside
+// x_floor_goal.
+void Measure(benchmark::State& state, size_t size, double goal, const std::function<void()>& work,
+             const std::function<void()>* floor = nullptr) {
   std::vector<uint8_t> from(size, 0x5A);
   std::vector<uint8_t> to(size);
   std::function<void()> copy = [&] {
@@ -227,12 +236,15 @@ void Measure(benchmark::State& state, size_t size, double goal, const std::funct
   }
   size_t work_runs = BatchRuns(work);
   size_t copy_runs = BatchRuns(copy);
+  size_t floor_runs = floor != nullptr ? BatchRuns(*floor) : 0;
   std::vector<double> ratios;
+  std::vector<double> floor_ratios;
   for (auto _ : state) {
     double codec = SecondsPerRun(work, work_runs);
     double copied = SecondsPerRun(copy, copy_runs);
     state.SetIterationTime(codec);
     ratios.push_back(codec / copied);
+    if (floor != nullptr) floor_ratios.push_back(codec / SecondsPerRun(*floor, floor_runs));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
   state.counters["message_bytes"] = static_cast<double>(size);
@@ -240,6 +252,10 @@ void Measure(benchmark::State& state, size_t size, double goal, const std::funct
   state.counters["x_copy_min"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["x_copy_median"] = Median(ratios);
   state.counters["x_copy_goal"] = goal;
+  if (floor != nullptr) {
+    state.counters["x_floor_median"] = Median(floor_ratios);
+    state.counters["x_floor_goal"] = kBytesToTreeFloorGoal;
+  }
 }
 
 void TreeToBytes(benchmark::State& state, const EncodableValue& message) {
@@ -250,13 +266,50 @@ void TreeToBytes(benchmark::State& state, const EncodableValue& message) {
   });
 }
 
+// The heap traffic of one decode of bytes, in order, or nothing when the
+// recorder cannot hold it.
+std::vector<HeapEvent> DecodeHeapTraffic(const std::vector<uint8_t>& bytes) {
+  BridgeCodec().DecodeMessage(bytes);  // warms the allocator as Measure does
+  g_event_count = 0;
+  g_events_overflowed = false;
+  g_recording.store(true, std::memory_order_relaxed);
+  BridgeCodec().DecodeMessage(bytes);
+  g_recording.store(false, std::memory_order_relaxed);
+  if (g_events_overflowed) return {};
+  return std::vector<HeapEvent>(g_events, g_events + g_event_count);
+}
+
+// Replays events: the same blocks allocated and freed in the same order, with
+// nothing read or built. blocks has one place per event.
+void ReplayHeapTraffic(const std::vector<HeapEvent>& events, std::vector<void*>* blocks) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i].block < 0) {
+      (*blocks)[i] = ::operator new(events[i].size);
+      benchmark::DoNotOptimize((*blocks)[i]);
+    } else {
+      ::operator delete((*blocks)[static_cast<size_t>(events[i].block)]);
+    }
+  }
+}
+
+// The decode, against the copy and against its own heap traffic alone.
 void BytesToTree(benchmark::State& state, const EncodableValue& message) {
   std::vector<uint8_t> bytes = *BridgeCodec().EncodeMessage(message);
-  Measure(state, bytes.size(), kBytesToTreeGoal, [&] {
-    auto value = BridgeCodec().DecodeMessage(bytes);
-    if (value == nullptr) state.SkipWithError("the message did not decode");
-    benchmark::DoNotOptimize(value);
-  });
+  std::vector<HeapEvent> events = DecodeHeapTraffic(bytes);
+  if (events.empty()) {
+    state.SkipWithError("the decode allocates more blocks than the recorder holds");
+    return;
+  }
+  std::vector<void*> blocks(events.size());
+  std::function<void()> floor = [&] { ReplayHeapTraffic(events, &blocks); };
+  Measure(
+      state, bytes.size(), kBytesToTreeGoal,
+      [&] {
+        auto value = BridgeCodec().DecodeMessage(bytes);
+        if (value == nullptr) state.SkipWithError("the message did not decode");
+        benchmark::DoNotOptimize(value);
+      },
+      &floor);
 }
 
 // The heap traffic of one decode alone: the blocks that decoding the message
@@ -269,28 +322,13 @@ void BytesToTree(benchmark::State& state, const EncodableValue& message) {
 // gets a block of its own).
 void HeapAlone(benchmark::State& state, const EncodableValue& message) {
   std::vector<uint8_t> bytes = *BridgeCodec().EncodeMessage(message);
-  BridgeCodec().DecodeMessage(bytes);  // warms the allocator as Measure does
-  g_event_count = 0;
-  g_events_overflowed = false;
-  g_recording.store(true, std::memory_order_relaxed);
-  BridgeCodec().DecodeMessage(bytes);
-  g_recording.store(false, std::memory_order_relaxed);
-  if (g_events_overflowed) {
+  std::vector<HeapEvent> events = DecodeHeapTraffic(bytes);
+  if (events.empty()) {
     state.SkipWithError("the decode allocates more blocks than the recorder holds");
     return;
   }
-  std::vector<HeapEvent> events(g_events, g_events + g_event_count);
   std::vector<void*> blocks(events.size());
-  Measure(state, bytes.size(), kBytesToTreeGoal, [&] {
-    for (size_t i = 0; i < events.size(); ++i) {
-      if (events[i].block < 0) {
-        blocks[i] = ::operator new(events[i].size);
-        benchmark::DoNotOptimize(blocks[i]);
-      } else {
-        ::operator delete(blocks[static_cast<size_t>(events[i].block)]);
-      }
-    }
-  });
+  Measure(state, bytes.size(), kBytesToTreeGoal, [&] { ReplayHeapTraffic(events, &blocks); });
 }
 
 void BM_InitializeAppRequest_TreeToBytes(benchmark::State& state) {

@@ -50,7 +50,7 @@ BENCH_DIR = os.path.abspath(os.environ.get("KELDAN_BENCH_DIR") or
                             os.path.join(ROOT, "out", "bench"))
 MIB = 1024 * 1024
 # Goals, printed beside the figures (never asserted).
-GOAL_REQUESTS_PER_SECOND = 10000
+GOAL_REQUESTS_PER_SECOND = 20000
 GOAL_SPAN_OVER_REPLIES = 1.1
 GOAL_MEMORY_RATIO = 2.5
 # Apps created before the counted ones, so that one-time costs of the first

@@ -42,10 +42,9 @@ function(keldan_library)
   keldan_check_sources(${L_NAME} ${L_SRCS} ${L_HDRS})
   set(include_dir ${CMAKE_CURRENT_SOURCE_DIR}/include)
   if(kind STREQUAL "INTERFACE")
+    # Its headers are checked above but not handed on as sources: an
+    # interface target's sources would become every user's own.
     add_library(${L_NAME} INTERFACE ${exclude})
-    if(L_HDRS)
-      target_sources(${L_NAME} INTERFACE ${L_HDRS})
-    endif()
     if(EXISTS ${include_dir})
       target_include_directories(${L_NAME} INTERFACE ${include_dir})
     endif()
@@ -77,12 +76,22 @@ function(keldan_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
 endfunction()
 
-# keldan_fuzzer(NAME name SOURCES ... LIBS ... [INCLUDES ...]): a libFuzzer
-# target (native clang build with KELDAN_FUZZ=ON only). The sources are checked
-# in every build, so a missing one stops the configure step there too.
+# keldan_fuzzer(NAME name SOURCES ... LIBS ... FLOOR edges [INCLUDES ...]
+#               [SEEDS folder] [DICT file]): a libFuzzer target (native clang
+# build with KELDAN_FUZZ=ON only). SOURCES are the fuzzer's own files; the code
+# it fuzzes comes from LIBS, whose libraries (and everything they link) are
+# compiled with coverage instrumentation by keldan_instrument_fuzzed_libraries,
+# so that libFuzzer sees their edges. FLOOR is the least number of edges
+# ("cov:") that a bounded run from the seeds must reach: a build that loses the
+# instrumentation fails it. SEEDS is the folder of seed inputs, DICT a libFuzzer
+# dictionary, both beside the fuzzer. The sources, seeds and dictionary are
+# checked in every build, so a missing one stops the configure step there too.
 function(keldan_fuzzer)
-  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS;INCLUDES" ${ARGN})
-  keldan_check_sources(${F_NAME} ${F_SOURCES})
+  cmake_parse_arguments(F "" "NAME;FLOOR;SEEDS;DICT" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  if(NOT F_FLOOR MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${F_NAME}: FLOOR must be a number of edges")
+  endif()
+  keldan_check_sources(${F_NAME} ${F_SOURCES} ${F_SEEDS} ${F_DICT})
   if(WIN32 OR NOT KELDAN_FUZZ)
     return()
   endif()
@@ -91,6 +100,75 @@ function(keldan_fuzzer)
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  # Libraries that differ between fuzz targets and tests (FlatBuffers) choose
+  # by this property.
+  set_target_properties(${F_NAME} PROPERTIES KELDAN_FUZZ_TARGET ON)
+  foreach(path_variable F_SEEDS F_DICT)
+    if(${path_variable})
+      cmake_path(ABSOLUTE_PATH ${path_variable} BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KELDAN_FUZZERS ${F_NAME})
+  set_property(GLOBAL APPEND PROPERTY KELDAN_FUZZER_ROWS
+    "${F_NAME}\t$<TARGET_FILE:${F_NAME}>\t${F_FLOOR}\t${F_SEEDS}\t${F_DICT}")
+endfunction()
+
+# Adds -fsanitize=fuzzer-no-link to target and to every library of ours that
+# it links, directly or through others. Imported libraries are compiled
+# already and are left as they are.
+function(keldan_instrument_for_fuzzing target)
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(aliased)
+    set(target ${aliased})
+  endif()
+  get_property(done GLOBAL PROPERTY KELDAN_INSTRUMENTED)
+  if(target IN_LIST done)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KELDAN_INSTRUMENTED ${target})
+  get_target_property(imported ${target} IMPORTED)
+  if(imported)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  set(links)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    if(NOT type STREQUAL "EXECUTABLE")
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+    get_target_property(private_links ${target} LINK_LIBRARIES)
+    if(private_links)
+      list(APPEND links ${private_links})
+    endif()
+  endif()
+  get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
+  if(interface_links)
+    list(APPEND links ${interface_links})
+  endif()
+  foreach(link IN LISTS links)
+    # $<LINK_ONLY:name> is how a static library passes on its private links.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:([^>]+)>$" "\\1" link "${link}")
+    if(TARGET ${link})
+      keldan_instrument_for_fuzzing(${link})
+    endif()
+  endforeach()
+endfunction()
+
+# Called once at the end of the top-level CMakeLists: instruments what the
+# fuzz targets reach (see keldan_fuzzer) and writes fuzzers.tsv into the build
+# folder, one row per fuzz target (name, binary, floor, seed folder,
+# dictionary), which the scripts' fuzzing runs read.
+function(keldan_instrument_fuzzed_libraries)
+  if(WIN32 OR NOT KELDAN_FUZZ)
+    return()
+  endif()
+  get_property(fuzzers GLOBAL PROPERTY KELDAN_FUZZERS)
+  foreach(fuzzer IN LISTS fuzzers)
+    keldan_instrument_for_fuzzing(${fuzzer})
+  endforeach()
+  get_property(rows GLOBAL PROPERTY KELDAN_FUZZER_ROWS)
+  list(JOIN rows "\n" content)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.tsv CONTENT "${content}\n")
 endfunction()
 
 # keldan_benchmark(NAME name SOURCES ... LIBS ... [INCLUDES ...] [DEFINITIONS ...]):

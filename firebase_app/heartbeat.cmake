@@ -48,13 +48,14 @@ if(WIN32)
     LIBS firebase_heartbeat keldan_test_support shell32 ole32)
 endif()
 
-# The pure sources are compiled into the fuzzer itself so that libFuzzer sees
-# their coverage.
-keldan_fuzzer(NAME heartbeat_load_fuzzer
-  SOURCES heartbeat_load_fuzzer.cc heartbeat_record.cc heartbeat_update.cc
-          ${heartbeat_generated_header}
-  LIBS keldan_flatbuffers
-  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/include ${heartbeat_generated_dir})
+# Floor: a 30 s run from the seeds reached 432 edges; 15% less.
+keldan_fuzzer(NAME heartbeat_load_fuzzer SOURCES heartbeat_load_fuzzer.cc
+  LIBS firebase_heartbeat_core FLOOR 367 SEEDS fuzz/heartbeat_load_seeds)
+# Saves over a file system in memory that fails, or stops the process, where
+# the input says.
+# Floor: a 30 s run from the seeds reached 963 edges; 15% less.
+keldan_fuzzer(NAME heartbeat_save_fuzzer SOURCES heartbeat_save_fuzzer.cc
+  LIBS firebase_heartbeat FLOOR 818 SEEDS fuzz/heartbeat_save_seeds)
 
 # The daily update's cost (a Google Benchmark program, native build with
 # KELDAN_BENCH=ON; scripts/bench runs it).

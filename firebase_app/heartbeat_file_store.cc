@@ -1,6 +1,7 @@
 #include "firebase_app/heartbeat_file_store.h"
 
 #include <cwchar>
+#include <string>
 #include <utility>
 
 namespace firebase {
@@ -63,23 +64,28 @@ bool ReadHexField(const std::wstring& text, size_t* position, uint64_t* value) {
   return true;
 }
 
-// The writer of a temporary file "<prefix><pid>.<start time>.<tid>.tmp" (the
-// prefix already matched); false for any other name.
-bool WriterOfTemporary(const std::wstring& name, size_t prefix_length, uint32_t* process_id,
-                       uint64_t* start_time) {
+// The writer of a temporary file "heartbeats.<hash>.<pid>.<start time>.<tid>.tmp"
+// (the form TemporaryPath gives, for any store); false for any other name.
+bool WriterOfTemporary(const std::wstring& name, uint32_t* process_id, uint64_t* start_time) {
+  const size_t prefix_length = std::char_traits<wchar_t>::length(kTemporaryPrefix);
+  if (name.compare(0, prefix_length, kTemporaryPrefix) != 0) return false;
   size_t position = prefix_length;
-  uint64_t fields[3];
-  for (int i = 0; i < 3; ++i) {
+  // The hash of the store's path, then the writer's process, its start time
+  // and its thread.
+  uint64_t fields[4];
+  for (int i = 0; i < 4; ++i) {
     if (i > 0) {
       if (position >= name.size() || name[position] != L'.') return false;
       ++position;
     }
+    const size_t start = position;
     if (!ReadHexField(name, &position, &fields[i])) return false;
+    if (i == 0 && position - start != 8) return false;
   }
-  if (fields[0] > 0xFFFFFFFFu || fields[2] > 0xFFFFFFFFu) return false;
+  if (fields[1] > 0xFFFFFFFFu || fields[3] > 0xFFFFFFFFu) return false;
   if (name.compare(position, std::wstring::npos, kTemporarySuffix) != 0) return false;
-  *process_id = static_cast<uint32_t>(fields[0]);
-  *start_time = fields[1];
+  *process_id = static_cast<uint32_t>(fields[1]);
+  *start_time = fields[2];
   return true;
 }
 
@@ -169,17 +175,18 @@ std::wstring HeartbeatFileStore::TemporaryPath() const {
 
 void HeartbeatFileStore::RemoveLeftovers() {
   // A writer killed between writing its temporary file and the rename leaves
-  // the file behind. One whose process still runs may be about to rename it
-  // (and holds it without delete sharing while writing), so only files of
-  // processes that no longer run go; the start time tells a process from a
-  // later one that reuses its id.
+  // the file behind, and only a save in the same folder can clean it up: an
+  // app that never runs again never saves its own store, so every save takes
+  // the leftovers of all the stores of the folder. One whose process still
+  // runs may be about to rename it (and holds it without delete sharing while
+  // writing), so only files of processes that no longer run go; the start
+  // time tells a process from a later one that reuses its id. Files of any
+  // other name are never touched.
   const std::wstring folder = FolderWithSeparator(path_);
-  const std::wstring prefix = std::wstring(kTemporaryPrefix) + Hex(PathHash(path_), 8) + L".";
-  for (const std::wstring& name : files_->ListFiles(folder, prefix)) {
+  for (const std::wstring& name : files_->ListFiles(folder, kTemporaryPrefix)) {
     uint32_t process_id;
     uint64_t start_time;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!WriterOfTemporary(name, prefix.size(), &process_id, &start_time)) continue;
+    if (!WriterOfTemporary(name, &process_id, &start_time)) continue;
     if (files_->IsProcessRunning(process_id, start_time)) continue;
     files_->RemoveFile(folder + name);
   }

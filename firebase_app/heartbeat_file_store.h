@@ -50,7 +50,8 @@ class HeartbeatFileStore : public RecordStore {
   // Replaces the file's content with the record's encoding. False, with one
   // error line naming the file, when that failed; the file then keeps its old
   // content and no temporary file stays behind. Also removes the temporary
-  // files of this store that processes which no longer run left behind.
+  // files that processes which no longer run left behind in the store's
+  // folder, whichever store they were written for.
   bool SaveRecord(const HeartbeatRecord& record) override;
 
   // The full path (UTF-8) as the store's messages show it; empty when no path
@@ -70,7 +71,8 @@ class HeartbeatFileStore : public RecordStore {
                      StoreFileSystem* files)
       : HeartbeatFileStore(std::move(location.first), std::move(location.second), logger, files) {}
 
-  // Removes the temporary files of this store whose writer no longer runs.
+  // Removes the temporary files in the store's folder whose writer no longer
+  // runs.
   void RemoveLeftovers();
 
   std::wstring path_;

@@ -313,7 +313,7 @@ TEST_F(StoreRulesTest, TemporaryNameIsShortAndOwnedByOneWriter) {
   EXPECT_EQ(files_.files[PathOf(long_name)], EncodeHeartbeatRecord(Record("2024-03-07")));
 }
 
-TEST_F(StoreRulesTest, SaveRemovesOnlyLeftoversOfEndedWritersOfItsStore) {
+TEST_F(StoreRulesTest, SaveRemovesOnlyLeftoversOfEndedWritersOfAnyStore) {
   HeartbeatFileStore store(PathOf(L"heartbeats-shop"), "shop", logger_, &files_);
   HeartbeatFileStore other(PathOf(L"heartbeats-other"), "other", logger_, &files_);
   // "heartbeats.<hash>." of each store.
@@ -331,7 +331,10 @@ TEST_F(StoreRulesTest, SaveRemovesOnlyLeftoversOfEndedWritersOfItsStore) {
       {"writer still running", own + L"77.5.1.tmp", false},
       {"its id reused by a later process", own + L"77.4.1.tmp", true},
       {"another thread of this process", own + L"1f4.1d9f00aabbccdd0.5.tmp", false},
-      {"ended writer of another store", others + L"99.5.1.tmp", false},
+      {"ended writer of another store", others + L"99.5.1.tmp", true},
+      {"writer of another store still running", others + L"77.5.1.tmp", false},
+      {"hash of the wrong length", L"heartbeats.1234567.99.5.1.tmp", false},
+      {"another program's file of a like name", L"heartbeats.notes.tmp", false},
       {"not a process id", own + L"9z.5.1.tmp", false},
       {"upper-case digits", own + L"9A.5.1.tmp", false},
       {"process id too large", own + L"100000000.5.1.tmp", false},

@@ -36,13 +36,10 @@ endif()
 keldan_test(NAME options_file_test SOURCES ${options_tests}
   LIBS firebase_options_file keldan_test_support)
 
-# The reader's sources are compiled into the fuzzer itself so that libFuzzer
-# sees their coverage; linked from the library they would be uninstrumented.
-keldan_fuzzer(NAME options_json_fuzzer
-  SOURCES options_json_fuzzer.cc options_file.cc options_file_schema.cc
-          ${options_generated_header}
-  LIBS firebase_log keldan_base keldan_flatbuffers
-  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/include ${options_generated_dir})
+# Floor: a 30 s run from the seeds reached 1,653 edges; 15% less.
+keldan_fuzzer(NAME options_json_fuzzer SOURCES options_json_fuzzer.cc
+  LIBS firebase_options_file FLOOR 1405
+  SEEDS fuzz/options_json_seeds DICT fuzz/options_json.dict)
 
 # A completion attempt's cost on a typical and a large file (a Google
 # Benchmark program, native build with KELDAN_BENCH=ON; scripts/bench runs it).

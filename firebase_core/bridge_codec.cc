@@ -1,9 +1,13 @@
 // The records on the wire: written straight from the record's fields and read
 // straight into them, in the order of RecordFields, with no list of values in
-// between. Reading and writing are templates over the stream's class, as in
-// the standard serializer: the codec's own streams (a counter, the message's
-// memory, a buffer to read) through their inline calls, any other stream
-// through ByteStreamWriter and ByteStreamReader.
+// between. There is one reader and one writer per record, templates over the
+// stream's class, as in the standard serializer: the codec's own streams (a
+// counter, the message's memory, a buffer to read) through their inline calls,
+// any other stream through ByteStreamWriter and ByteStreamReader. Two ways of
+// using the codec's own streams are kept because they pay (docs/figures.md):
+// a record without extras is measured and then written into memory claimed
+// once, and a record is read from the buffer through a cursor that keeps the
+// read's position and counts in registers.
 //
 // A body is read exactly as the standard reader reads a list (the same
 // nesting count and size checks, every element read, unknown codes reported)
@@ -12,8 +16,8 @@
 #include "firebase_core/bridge_codec.h"
 
 #include <any>
-#include <array>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -164,6 +168,82 @@ void WriteRecordTo(const Serializer& serializer, const Record& record, ByteStrea
 
 // ---- Reading ----
 
+// Reads from the message's buffer with the position and the counts of the
+// read in locals, which stay in registers while a record is read: the buffer
+// reader keeps them in members that every byte stored into a text might
+// alias, so that each read would load and store them again. Before the
+// serializer reads a value of another kind, the stream gets them back
+// (Handover) and afterwards gives them again (Resume); it also gets them back
+// when the cursor ends, on a failure too.
+class BufferCursor {
+ public:
+  explicit BufferCursor(flutter::ByteBufferStreamReader* stream) : stream_(stream) { Resume(); }
+  [[gnu::always_inline]] ~BufferCursor() { Handover(); }
+
+  BufferCursor(const BufferCursor&) = delete;
+  BufferCursor& operator=(const BufferCursor&) = delete;
+
+  uint8_t ReadByte() {
+    if (next_ == end_) flutter::ByteBufferStreamReader::Truncated();
+    return *next_++;
+  }
+  void ReadBytes(uint8_t* buffer, size_t length) {
+    if (length != 0) std::memcpy(buffer, Take(length), length);
+  }
+  const uint8_t* Take(size_t length) {
+    if (length > BytesRemaining()) flutter::ByteBufferStreamReader::Truncated();
+    const uint8_t* taken = next_;
+    next_ += length;
+    return taken;
+  }
+  // The next byte, not read; only when one remains.
+  uint8_t Peek() const { return *next_; }
+  size_t BytesRemaining() const { return static_cast<size_t>(end_ - next_); }
+
+  size_t nesting_depth() const { return depth_; }
+  void set_nesting_depth(size_t depth) { depth_ = depth; }
+  size_t pending_values() const { return pending_; }
+  void set_pending_values(size_t count) { pending_ = count; }
+
+  // The stream, at the cursor's position and with its counts.
+  [[gnu::always_inline]] ByteStreamReader* Handover() {
+    stream_->Take(static_cast<size_t>(next_ - handed_));
+    handed_ = next_;
+    stream_->set_pending_values(pending_);
+    stream_->set_nesting_depth(depth_);
+    return stream_;
+  }
+  // Takes the position and the counts from the stream again.
+  [[gnu::always_inline]] void Resume() {
+    next_ = handed_ = stream_->Take(0);
+    end_ = next_ + stream_->BytesRemaining();
+    pending_ = stream_->pending_values();
+    depth_ = stream_->nesting_depth();
+  }
+
+ private:
+  flutter::ByteBufferStreamReader* stream_;
+  const uint8_t* handed_ = nullptr;  // the stream's position
+  const uint8_t* next_ = nullptr;
+  const uint8_t* end_ = nullptr;
+  size_t pending_ = 0;
+  size_t depth_ = 0;
+};
+
+// Reads the payload of a value whose type byte is read, through the
+// serializer, which reads values of every kind (records nested in them too).
+template <typename Reader>
+[[gnu::always_inline]] inline EncodableValue ReadOther(const Serializer& serializer, uint8_t type,
+                                                       Reader* stream) {
+  if constexpr (std::is_same_v<Reader, BufferCursor>) {
+    EncodableValue value = serializer.ReadValueOfType(type, stream->Handover());
+    stream->Resume();
+    return value;
+  } else {
+    return serializer.ReadValueOfType(type, stream);
+  }
+}
+
 // The first failure found in a body. The body is read to its end before it is
 // refused, so that a refused body reports what the standard reader reports for
 // the same bytes (unknown codes inside it, bytes that run out).
@@ -173,11 +253,15 @@ class BodyFailure {
     if (text_ == nullptr) text_ = text;
   }
   void ThrowIfAny(size_t count, size_t field_count) const {
-    if (text_ != nullptr) throw CodecError(text_);
-    if (count < field_count) throw CodecError(kInvalidSubscript);
+    if (text_ != nullptr || count < field_count) Throw();
   }
 
  private:
+  [[noreturn, gnu::noinline]] void Throw() const {
+    if (text_ != nullptr) throw CodecError(text_);
+    throw CodecError(kInvalidSubscript);
+  }
+
   const char* text_ = nullptr;
 };
 
@@ -185,10 +269,10 @@ class BodyFailure {
 // count, checked as the standard reader checks it. A value other than a list
 // is read whole and then refused. The caller counts the body's nesting level.
 template <typename Reader>
-size_t ReadBodyHead(const Serializer& serializer, Reader* stream) {
+[[gnu::always_inline]] inline size_t ReadBodyHead(const Serializer& serializer, Reader* stream) {
   uint8_t type = stream->ReadByte();
   if (type != format::kList) {
-    serializer.ReadValueOfType(type, stream);
+    ReadOther(serializer, type, stream);
     throw CodecError(flutter::kBadVariantAccess);
   }
   size_t count = format::ReadSize(stream);
@@ -197,86 +281,115 @@ size_t ReadBodyHead(const Serializer& serializer, Reader* stream) {
   return count;
 }
 
-// What the element of a text field turned out to be.
-enum class TextElement { kNull, kText, kOther };
-
-// Reads the payload of a text field's element; a string (type 7, or a large
-// integer's digits, which read as one) goes to text, which is empty.
-template <typename Reader>
-TextElement ReadText(const Serializer& serializer, uint8_t type, Reader* stream,
-                     std::string* text) {
-  if (type == format::kString) {
-    flutter::ReadTextPayload(stream, text);
-    return TextElement::kText;
-  }
-  if (type == format::kNull) return TextElement::kNull;
-  EncodableValue value = serializer.ReadValueOfType(type, stream);
-  if (auto* held = std::get_if<std::string>(&value)) {
-    *text = std::move(*held);
-    return TextElement::kText;
-  }
-  return value.IsNull() ? TextElement::kNull : TextElement::kOther;
-}
+// True for the type bytes whose payload reads as a string: a string, and a
+// large integer's digits.
+bool IsText(uint8_t type) { return type == format::kString || type == format::kLargeInt; }
 
 template <typename Record, typename Reader>
 void ReadRecordBody(const Serializer& serializer, Reader* stream, Record* record);
 
 // Each ReadField reads the payload of an element whose type byte is read into
 // the field, which is as a new record holds it, and notes a failure when the
-// element is not of the field's kind.
+// element is not of the field's kind. A value that no field kind takes is
+// read whole through the serializer first.
 
 template <typename Reader>
-void ReadField(const Serializer& serializer, uint8_t type, Reader* stream, std::string* text,
-               BodyFailure* failure) {
-  if (ReadText(serializer, type, stream, text) != TextElement::kText) {
-    failure->Note(flutter::kBadVariantAccess);
+[[gnu::always_inline]] inline void ReadField(const Serializer& serializer, uint8_t type,
+                                             Reader* stream, std::string* text,
+                                             BodyFailure* failure) {
+  if (IsText(type)) {
+    if constexpr (flutter::TakesInPlace<Reader>::value) {
+      // The field of a new record is an empty text, which holds nothing to
+      // free: the text is constructed in its place rather than in a
+      // temporary that is then moved in. Should the construction fail, the
+      // field is an empty text again.
+      size_t length = flutter::ReadTextSize(stream);
+      const char* bytes = reinterpret_cast<const char*>(stream->Take(length));
+      text->~basic_string();
+      try {
+        new (text) std::string(bytes, length);
+      } catch (...) {
+        new (text) std::string();
+        throw;
+      }
+    } else {
+      flutter::ReadTextPayload(stream, text);
+    }
+    return;
   }
+  if (type != format::kNull) {
+    EncodableValue value = ReadOther(serializer, type, stream);
+    if (auto* held = std::get_if<std::string>(&value)) {
+      *text = std::move(*held);
+      return;
+    }
+  }
+  failure->Note(flutter::kBadVariantAccess);
 }
 
 // Null leaves the text absent, and so does an unknown code, which reads as null.
 template <typename Reader>
-void ReadField(const Serializer& serializer, uint8_t type, Reader* stream,
-               std::optional<std::string>* text, BodyFailure* failure) {
+[[gnu::always_inline]] inline void ReadField(const Serializer& serializer, uint8_t type,
+                                             Reader* stream, std::optional<std::string>* text,
+                                             BodyFailure* failure) {
   if (type == format::kNull) return;
-  text->emplace();
-  TextElement kind = ReadText(serializer, type, stream, &**text);
-  if (kind == TextElement::kText) return;
-  text->reset();
-  if (kind == TextElement::kOther) failure->Note(flutter::kBadVariantAccess);
+  if (IsText(type)) {
+    if constexpr (flutter::TakesInPlace<Reader>::value) {
+      size_t length = flutter::ReadTextSize(stream);
+      text->emplace(reinterpret_cast<const char*>(stream->Take(length)), length);
+    } else {
+      flutter::ReadTextPayload(stream, &text->emplace());
+    }
+    return;
+  }
+  EncodableValue value = ReadOther(serializer, type, stream);
+  if (auto* held = std::get_if<std::string>(&value)) {
+    text->emplace(std::move(*held));
+  } else if (!value.IsNull()) {
+    failure->Note(flutter::kBadVariantAccess);
+  }
 }
 
 template <typename Reader>
-void ReadField(const Serializer& serializer, uint8_t type, Reader* stream,
-               std::optional<bool>* flag, BodyFailure* failure) {
+[[gnu::always_inline]] inline void ReadField(const Serializer& serializer, uint8_t type,
+                                             Reader* stream, std::optional<bool>* flag,
+                                             BodyFailure* failure) {
   if (type == format::kNull) return;
   if (type == format::kTrue || type == format::kFalse) {
     *flag = type == format::kTrue;
     return;
   }
   // An unknown code reads as null: the flag stays absent.
-  if (!serializer.ReadValueOfType(type, stream).IsNull()) {
-    failure->Note(flutter::kBadVariantAccess);
-  }
+  if (!ReadOther(serializer, type, stream).IsNull()) failure->Note(flutter::kBadVariantAccess);
 }
 
 // An options record inside a response is read into the response in place.
 template <typename Reader>
-void ReadField(const Serializer& serializer, uint8_t type, Reader* stream,
-               CoreFirebaseOptions* options, BodyFailure* failure) {
+[[gnu::always_inline]] inline void ReadField(const Serializer& serializer, uint8_t type,
+                                             Reader* stream, CoreFirebaseOptions* options,
+                                             BodyFailure* failure) {
   if (type == kCoreFirebaseOptionsType) {
     ReadRecordBody(serializer, stream, options);
     return;
   }
   // Only 129 gives a custom value holding the options.
-  EncodableValue value = serializer.ReadValueOfType(type, stream);
+  EncodableValue value = ReadOther(serializer, type, stream);
   failure->Note(std::holds_alternative<CustomEncodableValue>(value) ? flutter::kBadAnyCast
                                                                     : flutter::kBadVariantAccess);
 }
 
 template <typename Reader>
-void ReadField(const Serializer& serializer, uint8_t type, Reader* stream, EncodableMap* map,
-               BodyFailure* failure) {
-  EncodableValue value = serializer.ReadValueOfType(type, stream);
+[[gnu::always_inline]] inline void ReadField(const Serializer& serializer, uint8_t type,
+                                             Reader* stream, EncodableMap* map,
+                                             BodyFailure* failure) {
+  if constexpr (std::is_same_v<Reader, BufferCursor>) {
+    // An empty map, as the native side always sends, leaves the field as it is.
+    if (type == format::kMap && stream->BytesRemaining() != 0 && stream->Peek() == 0) {
+      stream->ReadByte();
+      return;
+    }
+  }
+  EncodableValue value = ReadOther(serializer, type, stream);
   if (auto* held = std::get_if<EncodableMap>(&value)) {
     *map = std::move(*held);
   } else {
@@ -284,111 +397,54 @@ void ReadField(const Serializer& serializer, uint8_t type, Reader* stream, Encod
   }
 }
 
-// The reader has one piece of code per kind of field, and finds a position's
-// kind and member in tables made from RecordFields: as fast as code written
-// for each record, where a piece of code per position would be several times
-// larger and slower.
-
-// The kinds of field that records have; a kind is its place here.
-using FieldKinds = std::tuple<std::string, std::optional<std::string>, std::optional<bool>,
-                              CoreFirebaseOptions, EncodableMap>;
-
-template <typename Value, size_t kKind = 0>
-constexpr uint8_t KindOf() {
-  if constexpr (std::is_same_v<std::tuple_element_t<kKind, FieldKinds>, Value>) {
-    return kKind;
-  } else {
-    return KindOf<Value, kKind + 1>();
-  }
+// Reads the element at kPosition into its field when the body has it, and
+// tells whether it had.
+template <size_t kPosition, typename Record, typename Reader>
+[[gnu::always_inline]] inline bool ReadFieldAt(const Serializer& serializer, Reader* stream,
+                                               size_t count, Record* record,
+                                               PendingValues<Reader>* pending,
+                                               BodyFailure* failure) {
+  if (kPosition >= count) return false;
+  pending->Next();
+  uint8_t type = stream->ReadByte();
+  ReadField(serializer, type, stream, &FieldAt<Record, kPosition>().Of(*record), failure);
+  return true;
 }
 
-// For each position of the record's field list, the kind of its field.
-template <typename Record>
-constexpr std::array<uint8_t, kFieldCount<Record>> KindsOf() {
-  std::array<uint8_t, kFieldCount<Record>> kinds{};
-  size_t position = 0;
-  ForEachField<Record>([&](const auto& field) {
-    kinds[position++] = KindOf<typename std::decay_t<decltype(field)>::Value>();
-  });
-  return kinds;
-}
-
-template <typename Record, size_t kKind>
-constexpr bool HasKind() {
-  for (uint8_t kind : KindsOf<Record>()) {
-    if (kind == kKind) return true;
-  }
-  return false;
-}
-
-// For each position of the record's field list, its member when the field is
-// of kind kKind, else null.
-template <typename Record, size_t kKind>
-constexpr auto MembersOfKind() {
-  using Value = std::tuple_element_t<kKind, FieldKinds>;
-  std::array<Value Record::*, kFieldCount<Record>> members{};
-  size_t position = 0;
-  ForEachField<Record>([&](const auto& field) {
-    using Field = std::decay_t<decltype(field)>;
-    if constexpr (std::is_same_v<typename Field::Value, Value>) {
-      members[position] = Field::kMemberPointer;
-    }
-    ++position;
-  });
-  return members;
-}
-
-// Reads the element at position, whose field is of kind kKind, into its field.
-template <size_t kKind, typename Record, typename Reader>
-void ReadFieldOfKind(const Serializer& serializer, size_t position, uint8_t type, Reader* stream,
-                     Record* record, BodyFailure* failure) {
-  if constexpr (HasKind<Record, kKind>()) {
-    static constexpr auto kMembers = MembersOfKind<Record, kKind>();
-    ReadField(serializer, type, stream, &(record->*kMembers[position]), failure);
-  }
+template <typename Record, typename Reader, size_t... kPositions>
+[[gnu::always_inline]] inline void ReadFields(const Serializer& serializer, Reader* stream,
+                                              size_t count, Record* record,
+                                              PendingValues<Reader>* pending, BodyFailure* failure,
+                                              std::index_sequence<kPositions...>) {
+  (ReadFieldAt<kPositions>(serializer, stream, count, record, pending, failure) && ...);
 }
 
 // Reads the count elements of a body whose head is read into record, which is
-// as a new record holds it. The elements beyond the record's fields are read
+// as a new record holds it: each field's element with code of its own, in
+// wire order, then the elements beyond the record's fields, which are read
 // and ignored.
 template <typename Record, typename Reader>
-void ReadElements(const Serializer& serializer, Reader* stream, size_t count, Record* record) {
+[[gnu::always_inline]] inline void ReadElements(const Serializer& serializer, Reader* stream,
+                                                size_t count, Record* record) {
   constexpr size_t kFields = kFieldCount<Record>;
-  static constexpr auto kKinds = KindsOf<Record>();
-  static_assert(std::tuple_size_v<FieldKinds> == 5, "one case below per kind");
-  PendingValues pending(stream, count);
   BodyFailure failure;
-  for (size_t position = 0; position < count; ++position) {
-    pending.Next();
+  if (count != 0) {
+    PendingValues pending(stream, count);
+    // The elements are values one level inside the body.
     NestingLevel element_level(stream);
-    uint8_t type = stream->ReadByte();
-    if (position >= kFields) {
-      serializer.ReadValueOfType(type, stream);
-      continue;
-    }
-    switch (kKinds[position]) {
-      case 0:
-        ReadFieldOfKind<0>(serializer, position, type, stream, record, &failure);
-        break;
-      case 1:
-        ReadFieldOfKind<1>(serializer, position, type, stream, record, &failure);
-        break;
-      case 2:
-        ReadFieldOfKind<2>(serializer, position, type, stream, record, &failure);
-        break;
-      case 3:
-        ReadFieldOfKind<3>(serializer, position, type, stream, record, &failure);
-        break;
-      default:
-        ReadFieldOfKind<4>(serializer, position, type, stream, record, &failure);
-        break;
+    ReadFields(serializer, stream, count, record, &pending, &failure,
+               std::make_index_sequence<kFields>());
+    for (size_t position = kFields; position < count; ++position) {
+      pending.Next();
+      ReadOther(serializer, stream->ReadByte(), stream);
     }
   }
   failure.ThrowIfAny(count, kFields);
 }
 
 template <typename Record, typename Reader>
-void ReadRecordBody(const Serializer& serializer, Reader* stream, Record* record) {
+[[gnu::always_inline]] inline void ReadRecordBody(const Serializer& serializer, Reader* stream,
+                                                  Record* record) {
   NestingLevel body_level(stream);
   size_t count = ReadBodyHead(serializer, stream);
   ReadElements(serializer, stream, count, record);
@@ -398,7 +454,8 @@ void ReadRecordBody(const Serializer& serializer, Reader* stream, Record* record
 // the body is known to be a list, so that a chain of records that are not
 // lists holds none on the stack.
 template <typename Record, typename Reader>
-EncodableValue ReadRecordValue(const Serializer& serializer, Reader* stream) {
+[[gnu::always_inline]] inline EncodableValue ReadRecordValue(const Serializer& serializer,
+                                                             Reader* stream) {
   NestingLevel body_level(stream);
   size_t count = ReadBodyHead(serializer, stream);
   Record record;
@@ -406,10 +463,19 @@ EncodableValue ReadRecordValue(const Serializer& serializer, Reader* stream) {
   return EncodableValue(CustomEncodableValue(std::move(record)));
 }
 
+// A record read from the message's buffer. The reading code is inlined here
+// (always_inline above), so that the cursor stays in registers.
+template <typename Record>
+EncodableValue ReadRecordFromBuffer(const Serializer& serializer,
+                                    flutter::ByteBufferStreamReader* buffer) {
+  BufferCursor cursor(buffer);
+  return ReadRecordValue<Record>(serializer, &cursor);
+}
+
 template <typename Record>
 EncodableValue ReadRecordFrom(const Serializer& serializer, ByteStreamReader* stream) {
   if (flutter::ByteBufferStreamReader* buffer = stream->buffer_reader()) {
-    return ReadRecordValue<Record>(serializer, buffer);
+    return ReadRecordFromBuffer<Record>(serializer, buffer);
   }
   return ReadRecordValue<Record>(serializer, stream);
 }

@@ -217,6 +217,12 @@ TEST_F(BridgeTest, OptionsMapping) {
   EXPECT_EQ(app->options().client_package, "");
 }
 
+TEST_F(BridgeTest, AppWithoutBucketOrDatabaseUrlRepliesWithThemAbsent) {
+  CoreInitializeResponse response = InitializeApp("no-bucket", Options("key"));
+  EXPECT_EQ(response.options.storage_bucket, std::nullopt);
+  EXPECT_EQ(response.options.database_url, std::nullopt);
+}
+
 TEST_F(BridgeTest, TextsAreCutAtTheirFirstNul) {
   CoreFirebaseOptions request = Options(std::string("key\0hidden", 10));
   request.database_url = std::string("db\0x", 4);

@@ -194,6 +194,31 @@ TEST(BridgeCodecMemory, PeakHeapOfOneDecodeStaysWithinTheBound) {
   }
 }
 
+// A decode whose heap runs out partway, wherever in a record's texts and
+// blocks that happens, gives no value and keeps nothing (the native build's
+// sanitizers see a block lost or freed twice); with enough heap it gives the
+// record.
+TEST(BridgeCodecMemory, AllocationRefusedInsideARecordGivesNoValue) {
+  CoreInitializeResponse response;
+  // A name larger than every later block together, so that a refused name
+  // is the one refusal a decode could otherwise pass over.
+  response.name = std::string(2000, 'n');
+  response.options = SomeOptions(7);
+  const EncodableValue value{CustomEncodableValue(response)};
+  const Bytes bytes = Encoded(value);
+  bool decoded_whole = false;
+  for (size_t ceiling = 0; !decoded_whole && ceiling < 64 * 1024; ceiling += 8) {
+    AllocationMeter meter;
+    meter.set_ceiling(ceiling);
+    std::unique_ptr<EncodableValue> decoded = BridgeCodec().DecodeMessage(bytes);
+    if (decoded != nullptr) {
+      EXPECT_EQ(*decoded, value) << "ceiling " << ceiling;
+      decoded_whole = true;
+    }
+  }
+  EXPECT_TRUE(decoded_whole);
+}
+
 // The encoder measures a message before it writes it, so the result and its
 // one buffer, allocated at the message's size, are all it allocates, whatever
 // records the message holds.

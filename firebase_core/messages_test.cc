@@ -480,6 +480,8 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
                                      Hex("00 00 00 00 00 00 F8 3F 83"), small}))},
       {"response, extras a list", false,
        ResponseWith(Hex("04"), Join({name, small, Hex("00 0C 00")}))},
+      {"response, cut after the extras' type byte", false,
+       ResponseWith(Hex("04"), Join({name, small, Hex("00 0D")}))},
       {"response, name null", false,
        ResponseWith(Hex("04"), Join({Hex("00"), small, no_flag_no_extras}))},
       {"response, name an unknown code", false,

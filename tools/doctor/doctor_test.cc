@@ -219,6 +219,9 @@ TEST(StoreListing, EachFileGetsItsStateAndSummary) {
   Bytes valid = EncodeHeartbeatRecord(TwoAgents());
   Bytes damaged = valid;
   damaged[0] = 0xFF;  // the root offset points past the end
+  // The largest file the program reads: a valid buffer with zeros after it.
+  Bytes at_cap = valid;
+  at_cap.resize(512000, 0);
   const struct {
     const char* label;
     Bytes bytes;
@@ -235,6 +238,7 @@ TEST(StoreListing, EachFileGetsItsStateAndSummary) {
        "heartbeat)\n"},
       {"empty", {}, 0, StoreState::kEmpty, "  heartbeats-a  empty (no heartbeat written yet)\n"},
       {"cut short", Bytes(valid.begin(), valid.begin() + 4), 4, StoreState::kDamaged, ""},
+      {"at the cap", at_cap, at_cap.size(), StoreState::kValid, ""},
       {"over the cap", {}, 512001, StoreState::kTooLarge, ""},
       {"read short", {1, 2}, 3, StoreState::kUnreadable, ""},
   };

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "base/display_text.h"
+#include "base/hex.h"
 
 namespace firebase {
 namespace {
@@ -24,7 +25,23 @@ class TextWriter {
   explicit TextWriter(char (&buffer)[kLogBufferSize]) : buffer_(buffer) {}
 
   void Put(char c) {
-    if (length_ < kMaxLogText) buffer_[length_++] = c;
+    if (length_ >= kMaxLogText) return;
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte <= 0x9F && length_ > 0 &&
+        static_cast<unsigned char>(buffer_[length_ - 1]) == 0xC2) {
+      // Two texts that meet (one ending in a stray 0xC2, the next starting
+      // with a continuation byte) would make a C1 control in its UTF-8 form
+      // that neither holds alone: it is shown escaped as the escaper shows
+      // C1 controls. Escapes are ASCII, so the 0xC2 before is a text's byte.
+      const char escape[] = {
+          '\\', 'u', '0', '0', keldan::HexDigit(byte >> 4), keldan::HexDigit(byte)};
+      --length_;
+      for (char e : escape) {
+        if (length_ < kMaxLogText) buffer_[length_++] = e;
+      }
+      return;
+    }
+    buffer_[length_++] = c;
   }
   void Put(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) Put(text[i]);

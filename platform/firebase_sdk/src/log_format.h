@@ -14,8 +14,9 @@ constexpr size_t kLogBufferSize = 512;
 constexpr size_t kDebuggerBufferSize = 1024;
 
 // Formats one message into buffer as printf would, except that the control
-// characters of %s and %c arguments are shown escaped; the program's own
-// format text is kept as written. A longer message keeps its first 510
+// characters of %s and %c arguments are shown escaped (also a C1 control that
+// two of them make where they meet); the program's own format text is kept as
+// written. A longer message keeps its first 510
 // characters, escapes counted as shown. A conversion this log does not know
 // (such as %ls) ends the message there.
 void FormatLogText(char (&buffer)[kLogBufferSize], const char* format, va_list args);

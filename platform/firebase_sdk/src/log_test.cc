@@ -224,6 +224,8 @@ TEST(Log, ConversionsFormatAsTheCLibraryDoes) {
       {"precision counts bytes before escaping", Formatted("%.2s|", "\n\nX"), "\\n\\n|"},
       {"width counts the escaped text", Formatted("[%5s] [%-5s]", "\n", "\t"), "[   \\n] [\\t   ]"},
       {"character argument", Formatted("%c|%c", '\n', '\x1b'), "\\n|\\x1b"},
+      {"C1 control made of two texts", Formatted("%s%s|", "a\xc2", "\x85z"), "a\\u0085z|"},
+      {"C1 control made of two characters", Formatted("%c%c|", '\xc2', '\x9b'), "\\u009b|"},
       {"null text", Formatted("%s", static_cast<const char*>(nullptr)), "(null)"},
       {"own line feed kept", Formatted("a\n%s", "b\nc"), "a\nb\\nc"},
       {"conversion cut short ends the text", Formatted("ab%"), "ab"},

@@ -138,10 +138,10 @@ class ByteBufferStreamReader final : public ByteStreamReader {
   // The offset of the next byte from the start of the message.
   size_t offset() const { return offset_; }
 
- private:
   // Throws CodecError for a read past the end.
   [[noreturn]] static void Truncated();
 
+ private:
   const uint8_t* bytes_;
   size_t size_;
   size_t offset_ = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "flutter/byte_streams.h"
 #include "flutter/encodable_value.h"
@@ -34,15 +35,32 @@ size_t FreeBytes(const Reader* stream) {
   return remaining > pending ? remaining - pending : 0;
 }
 
-// Reads the payload of a string whose type byte was read into text, which is
-// empty: the size, checked against FreeBytes before anything is allocated for
-// it, then the bytes, taken in place from a buffer in memory. Throws
-// CodecError as codec_format::ReadSize does or with kSizeTooLarge.
+// True for a reader that hands out the next bytes of a buffer in memory to be
+// read in place (const uint8_t* Take(size_t length)), as the message's buffer
+// does.
+template <typename Reader, typename = void>
+struct TakesInPlace : std::false_type {};
 template <typename Reader>
-void ReadTextPayload(Reader* stream, std::string* text) {
+struct TakesInPlace<Reader, std::void_t<decltype(std::declval<Reader&>().Take(size_t{}))>>
+    : std::true_type {};
+
+// Reads the size of a string whose type byte was read, checked against
+// FreeBytes before anything is allocated for it. Throws CodecError as
+// codec_format::ReadSize does or with kSizeTooLarge.
+template <typename Reader>
+[[gnu::always_inline]] inline size_t ReadTextSize(Reader* stream) {
   size_t length = codec_format::ReadSize(stream);
   if (length > FreeBytes(stream)) throw CodecError(kSizeTooLarge);
-  if constexpr (std::is_same_v<Reader, ByteBufferStreamReader>) {
+  return length;
+}
+
+// Reads the payload of a string whose type byte was read into text, which is
+// empty: the size, checked as ReadTextSize does, then the bytes, taken in
+// place from a buffer in memory.
+template <typename Reader>
+[[gnu::always_inline]] inline void ReadTextPayload(Reader* stream, std::string* text) {
+  size_t length = ReadTextSize(stream);
+  if constexpr (TakesInPlace<Reader>::value) {
     // Constructed at its size and moved in: assign() takes a general path
     // that also allows for the source lying inside the text.
     *text = std::string(reinterpret_cast<const char*>(stream->Take(length)), length);
@@ -54,9 +72,11 @@ void ReadTextPayload(Reader* stream, std::string* text) {
 
 // Marks the values that a list or map still owes as pending on the stream for
 // as long as it lives; Next() takes the one about to be read off the count.
+// Reader is as for FreeBytes.
+template <typename Reader>
 class PendingValues {
  public:
-  PendingValues(ByteStreamReader* stream, size_t count) : stream_(stream), left_(count) {
+  PendingValues(Reader* stream, size_t count) : stream_(stream), left_(count) {
     stream_->set_pending_values(stream_->pending_values() + count);
   }
   ~PendingValues() { stream_->set_pending_values(stream_->pending_values() - left_); }
@@ -70,15 +90,17 @@ class PendingValues {
   PendingValues& operator=(const PendingValues&) = delete;
 
  private:
-  ByteStreamReader* stream_;
+  Reader* stream_;
   size_t left_;
 };
 
 // Counts one more level of nesting on the stream for as long as it lives;
-// throws CodecError beyond StandardCodecSerializer::kMaxNestingDepth.
+// throws CodecError beyond StandardCodecSerializer::kMaxNestingDepth. Reader
+// is as for FreeBytes.
+template <typename Reader>
 class NestingLevel {
  public:
-  explicit NestingLevel(ByteStreamReader* stream) : stream_(stream) {
+  explicit NestingLevel(Reader* stream) : stream_(stream) {
     size_t depth = stream_->nesting_depth();
     if (depth >= StandardCodecSerializer::kMaxNestingDepth) TooDeep();
     stream_->set_nesting_depth(depth + 1);
@@ -92,7 +114,7 @@ class NestingLevel {
   // Out of line, so that the level itself inlines.
   [[noreturn, gnu::noinline]] static void TooDeep() { throw CodecError("values nest too deep"); }
 
-  ByteStreamReader* stream_;
+  Reader* stream_;
 };
 
 }  // namespace flutter
