@@ -308,7 +308,8 @@ class TestHeldOpen:
         assert stores.temporary_files(name) == []
 
         # Released: the next run stores today (or finds it stored).
-        result = keldan.run([initialize(name), "@wait 1000"])
+        [result] = finish_when_stored(stores, [keldan.start([initialize(name), UNTIL_RELEASED])],
+                                      1, [path], [updated()])
         assert_created(result, [name])
         assert stores.dump([path]) == [updated()]
         assert_errors(result, [])
@@ -323,7 +324,8 @@ class TestLongName:
         path = stores.path(name)
         assert len(os.path.basename(path)) == 255
         stores.seed(path)
-        result = keldan.run([initialize(name), "@wait 1000"])
+        [result] = finish_when_stored(stores, [keldan.start([initialize(name), UNTIL_RELEASED])],
+                                      1, [path], [updated()])
         assert_created(result, [name])
         assert_errors(result, [])
         assert stores.dump([path]) == [updated()]
