@@ -12,10 +12,11 @@ keldan_test(NAME firebase_core_messages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_test.cc
   LIBS firebase_core_messages keldan_test_support)
 
-# Floor: a 30 s run from the seeds reached 1,360 edges; 15% less.
+# Floor: a 30 s run from the seeds reached 2,252 edges (with the record
+# reader's cursor); 15% less.
 keldan_fuzzer(NAME bridge_codec_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/codec_fuzzer.cc
-  LIBS firebase_core_messages keldan_allocation_meter FLOOR 1156
+  LIBS firebase_core_messages keldan_allocation_meter FLOOR 1914
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/fuzz/codec_seeds DICT ${CMAKE_CURRENT_LIST_DIR}/fuzz/codec.dict)
 
 # Replaces the global allocator to measure decoding, so it is a program of its own.
