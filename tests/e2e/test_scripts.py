@@ -18,9 +18,11 @@ from keldan_e2e import (APPS_DIR, BUNDLE_DIR, ROOT, TEST_PREFIX, WinePrefix, par
 
 SCRIPTS = os.path.join(ROOT, "scripts")
 EXAMPLE = os.path.join(ROOT, "examples", "google-services-desktop.json")
-# scripts/run hands arguments it does not know to keldan.exe instead.
-SCRIPT_NAMES = ["build", "run", "test", "bench", "package", "install-deps", "with-display",
-                "wine-exec"]
+# Every program in scripts/ (scripts/lib holds what they source), read from
+# the folder so that a new script is checked without being listed here.
+SCRIPT_NAMES = sorted(name for name in os.listdir(SCRIPTS)
+                      if os.path.isfile(os.path.join(SCRIPTS, name))
+                      and os.access(os.path.join(SCRIPTS, name), os.X_OK))
 # Every tool a user or a build runs, by its path from the top folder.
 TOOLS = ["scripts/" + name for name in SCRIPT_NAMES] + ["packaging/build-msi", "packaging/sign"]
 
@@ -66,6 +68,7 @@ def test_script_answers_help(name):
     assert done.stdout.startswith("Usage: " + name), done.stdout
 
 
+# scripts/run hands arguments it does not know to keldan.exe instead.
 @pytest.mark.parametrize("name", [name for name in TOOLS if name != "scripts/run"])
 def test_script_refuses_an_unknown_option_in_one_sentence(name):
     done = script(name, "--no-such-option")
