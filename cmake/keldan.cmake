@@ -224,3 +224,30 @@ function(keldan_header_only_library)
   add_library(${H_NAME} INTERFACE)
   target_include_directories(${H_NAME} SYSTEM INTERFACE ${include_dir})
 endfunction()
+
+# keldan_delayed_imports(NAME name DLL dll FUNCTIONS ...)
+# Windows build: an interface target that binds the named functions of a
+# system DLL when one of them is first called instead of when the program is
+# loaded (the linker's delayed imports; the helper that loads the DLL comes
+# with MinGW's runtime). For DLLs that start-up does not use: each DLL that the
+# loader maps before the program runs costs its start-up time under Wine.
+# Link it before anything that would bind the same functions at load time.
+function(keldan_delayed_imports)
+  cmake_parse_arguments(D "" "NAME;DLL" "FUNCTIONS" ${ARGN})
+  find_program(KELDAN_DLLTOOL x86_64-w64-mingw32-dlltool NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(definition ${CMAKE_CURRENT_BINARY_DIR}/${D_NAME}.def)
+  list(JOIN D_FUNCTIONS "\n" exports)
+  file(CONFIGURE OUTPUT ${definition} CONTENT "LIBRARY ${D_DLL}\nEXPORTS\n${exports}\n")
+  set(library ${CMAKE_CURRENT_BINARY_DIR}/lib${D_NAME}.a)
+  add_custom_command(
+    OUTPUT ${library}
+    COMMAND ${KELDAN_DLLTOOL} --input-def ${definition} --dllname ${D_DLL}
+            --output-delaylib ${library}
+    DEPENDS ${definition}
+    COMMENT "Writing the delayed imports of ${D_DLL}"
+    VERBATIM)
+  add_custom_target(${D_NAME}_archive DEPENDS ${library})
+  add_library(${D_NAME} INTERFACE)
+  target_link_libraries(${D_NAME} INTERFACE ${library})
+  add_dependencies(${D_NAME} ${D_NAME}_archive)
+endfunction()

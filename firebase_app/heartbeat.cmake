@@ -24,7 +24,11 @@ if(WIN32)
   set(heartbeat_platform_sources
     date_provider_win.cc heartbeat_file_store_win.cc store_file_system_win.cc
     store_paths_win.cc)
-  set(heartbeat_platform_libraries keldan_base shell32 ole32)
+  # The store's folder is looked up only when an app is created, so shell32
+  # is loaded then rather than before the window opens.
+  keldan_delayed_imports(NAME shell32_known_folders DLL shell32.dll
+    FUNCTIONS SHGetKnownFolderPath)
+  set(heartbeat_platform_libraries keldan_base shell32_known_folders ole32)
 else()
   set(heartbeat_platform_sources
     date_provider_posix.cc heartbeat_file_store_posix.cc)
