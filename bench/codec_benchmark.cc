@@ -344,7 +344,9 @@ void BM_InitializeAppRequest_BytesToTreeHeapAlone(benchmark::State& state) {
 // The initializeApp reply as the bridge's result callback builds it: the
 // outcome it owns gives up its record to a custom value, then the envelope.
 // After each run the record is moved back into the outcome (no allocation), so
-// that every run encodes the same record.
+// that every run encodes the same record. The outcome is made again in its
+// place from the record, one move of the record: building a new outcome and
+// assigning it would take three, about a third of this figure.
 void BM_InitializeAppReply_RecordsToBytes(benchmark::State& state) {
   ErrorOr<CoreInitializeResponse> outcome(AppResponse(0));
   auto reply = [&] {
@@ -352,7 +354,9 @@ void BM_InitializeAppReply_RecordsToBytes(benchmark::State& state) {
         WrapResult(EncodableValue(CustomEncodableValue(std::move(outcome).value())));
     auto bytes = BridgeCodec().EncodeMessage(envelope);
     auto& result = std::get<CustomEncodableValue>(std::get<EncodableList>(envelope)[0]);
-    outcome = ErrorOr<CoreInitializeResponse>(std::move(*result.TryGet<CoreInitializeResponse>()));
+    outcome.~ErrorOr();
+    new (&outcome)
+        ErrorOr<CoreInitializeResponse>(std::move(*result.TryGet<CoreInitializeResponse>()));
     return bytes;
   };
   std::vector<uint8_t> first = *reply();
