@@ -112,6 +112,17 @@ def test_imports_the_embedding_and_five_plugins_and_exports_the_bridge_entry():
     assert any("FirebaseCorePluginCApiRegisterWithRegistrar" in name for name in exports), exports
 
 
+def test_shell32_is_not_mapped_before_the_window_opens():
+    # Under Wine shell32 and what it imports add about 3 ms before the window
+    # opens: the arguments are split by shcore's CommandLineToArgvW, and the
+    # store folder's lookup loads shell32 when an app is first created.
+    pe = load()
+    functions = {entry.dll.decode().lower(): [f.name.decode() for f in entry.imports if f.name]
+                 for entry in pe.DIRECTORY_ENTRY_IMPORT}
+    assert "shell32.dll" not in functions
+    assert "CommandLineToArgvW" in functions["shcore.dll"]
+
+
 def test_bundle_holds_the_program_its_libraries_and_the_application():
     # keldan.exe, keldan-doctor.exe, the embedding, five plugins, data\app.so.
     assert len(IMAGES) >= 8, IMAGES
