@@ -234,14 +234,19 @@ endfunction()
 # Link it before anything that would bind the same functions at load time.
 function(keldan_delayed_imports)
   cmake_parse_arguments(D "" "NAME;DLL" "FUNCTIONS" ${ARGN})
-  find_program(KELDAN_DLLTOOL x86_64-w64-mingw32-dlltool NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  # CMake finds the cross toolchain's dlltool beside its compiler.
+  if(NOT CMAKE_DLLTOOL)
+    message(FATAL_ERROR "keldan_delayed_imports(${D_NAME}): MinGW-w64's dlltool is missing: "
+      "install the Debian package binutils-mingw-w64-x86-64 (scripts/install-deps does), "
+      "then configure again")
+  endif()
   set(definition ${CMAKE_CURRENT_BINARY_DIR}/${D_NAME}.def)
   list(JOIN D_FUNCTIONS "\n" exports)
   file(CONFIGURE OUTPUT ${definition} CONTENT "LIBRARY ${D_DLL}\nEXPORTS\n${exports}\n")
   set(library ${CMAKE_CURRENT_BINARY_DIR}/lib${D_NAME}.a)
   add_custom_command(
     OUTPUT ${library}
-    COMMAND ${KELDAN_DLLTOOL} --input-def ${definition} --dllname ${D_DLL}
+    COMMAND ${CMAKE_DLLTOOL} --input-def ${definition} --dllname ${D_DLL}
             --output-delaylib ${library}
     DEPENDS ${definition}
     COMMENT "Writing the delayed imports of ${D_DLL}"
