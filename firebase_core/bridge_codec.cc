@@ -244,13 +244,34 @@ template <typename Reader>
   }
 }
 
-// The first failure found in a body. The body is read to its end before it is
-// refused, so that a refused body reports what the standard reader reports for
-// the same bytes (unknown codes inside it, bytes that run out).
+// The rank of the element at position among a record's checks: a body with
+// several wrong elements is refused with the text of the one checked first.
+// The options' required texts are checked before their optional ones (wire
+// order gives the same texts); a response's extras and options come before
+// its name and flag.
+template <typename Record>
+constexpr int CheckRank(size_t position) {
+  return static_cast<int>(position);
+}
+template <>
+constexpr int CheckRank<CoreInitializeResponse>(size_t position) {
+  constexpr int kRanks[] = {2, 1, 3, 0};
+  return kRanks[position];
+}
+
+// The failure found in a body that ranks first among the record's checks. The
+// body is read to its end before it is refused, so that a refused body reports
+// what the standard reader reports for the same bytes (unknown codes inside
+// it, bytes that run out).
 class BodyFailure {
  public:
+  // The rank of the element read next.
+  void set_rank(int rank) { rank_now_ = rank; }
   void Note(const char* text) {
-    if (text_ == nullptr) text_ = text;
+    if (text_ == nullptr || rank_now_ < rank_) {
+      text_ = text;
+      rank_ = rank_now_;
+    }
   }
   void ThrowIfAny(size_t count, size_t field_count) const {
     if (text_ != nullptr || count < field_count) Throw();
@@ -263,6 +284,8 @@ class BodyFailure {
   }
 
   const char* text_ = nullptr;
+  int rank_ = 0;
+  int rank_now_ = 0;
 };
 
 // Reads the start of a body, which must be a list, and gives its element
@@ -407,6 +430,7 @@ template <size_t kPosition, typename Record, typename Reader>
   if (kPosition >= count) return false;
   pending->Next();
   uint8_t type = stream->ReadByte();
+  failure->set_rank(CheckRank<Record>(kPosition));
   ReadField(serializer, type, stream, &FieldAt<Record, kPosition>().Of(*record), failure);
   return true;
 }

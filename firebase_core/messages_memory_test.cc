@@ -124,10 +124,22 @@ Bytes Repeated(const Bytes& part, size_t times) {
   return bytes;
 }
 
+// A typed list of 8-byte elements claiming one element for every two bytes
+// that remain after its head: more elements than the bytes hold, though fewer
+// than the bytes.
+Bytes EightByteListOverClaiming(uint8_t type, size_t size) {
+  Bytes bytes = Join(Bytes{type}, LongSize(static_cast<uint32_t>((size - 8) / 2)));
+  bytes.resize(size, 0x00);
+  return bytes;
+}
+
 struct MemoryCase {
   const char* label;
   Bytes bytes;
   bool decodes;
+  // When not zero, a tighter bound than DecodeHeapBound: a claim that the
+  // bytes cannot hold must be refused before anything of its size is held.
+  size_t most = 0;
 };
 
 TEST(BridgeCodecMemory, PeakHeapOfOneDecodeStaysWithinTheBound) {
@@ -159,6 +171,10 @@ TEST(BridgeCodecMemory, PeakHeapOfOneDecodeStaysWithinTheBound) {
       {"string claiming 4 GiB", Join(Hex("07"), LongSize(0xFFFFFFFF), Bytes(64, 'x')), false},
       {"int64 list claiming 4 GiB elements", Join(Hex("0A"), LongSize(0xFFFFFFFF), Bytes(64, 0)),
        false},
+      {"int64 list claiming an element per two bytes", EightByteListOverClaiming(0x0A, kSize),
+       false, kSize},
+      {"float64 list claiming an element per two bytes", EightByteListOverClaiming(0x0B, kSize),
+       false, kSize},
       {"list of nulls cut short", ListOf(kSize, Hex("00"), kSize), false},
       {"list of nulls", ListOf(kSize - 6, Hex("00"), kSize), true},
       {"list of one-element lists", ListOf((kSize - 6) / 3, Hex("0C 01 00"), kSize), true},
@@ -177,7 +193,7 @@ TEST(BridgeCodecMemory, PeakHeapOfOneDecodeStaysWithinTheBound) {
   };
   for (const MemoryCase& c : cases) {
     SCOPED_TRACE(c.label);
-    size_t bound = DecodeHeapBound(c.bytes.size());
+    size_t bound = c.most != 0 ? c.most : DecodeHeapBound(c.bytes.size());
     size_t peak = 0;
     bool decoded = false;
     {

@@ -425,6 +425,18 @@ Bytes InLists(size_t count) {
   return bytes;
 }
 
+// The text that reading bytes through serializer fails with, or "" when it
+// reads them.
+std::string ReadFailure(const flutter::StandardCodecSerializer& serializer, const Bytes& bytes) {
+  flutter::ByteBufferStreamReader stream(bytes.data(), bytes.size());
+  try {
+    serializer.ReadValue(&stream);
+  } catch (const flutter::CodecError& error) {
+    return error.what();
+  }
+  return "";
+}
+
 // Response record bytes with the given four element bytes and what follows them.
 Bytes ResponseWith(const Bytes& count, const Bytes& elements) {
   return Join({Hex("82 0C"), count, elements});
@@ -496,6 +508,11 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
        ResponseWith(Hex("04"),
                     Join({name, ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras})),
                           no_flag_no_extras}))},
+      {"response, name null and options a response", false,
+       ResponseWith(
+           Hex("04"),
+           Join({Hex("00"), ResponseWith(Hex("04"), Join({name, small, no_flag_no_extras})),
+                 no_flag_no_extras}))},
       {"response, options a bad record", false,
        ResponseWith(Hex("04"), Join({name, OptionsWithElement(2, Hex("00")), Hex("83 0D 00")}))},
       {"response, options a plain list", false,
@@ -528,6 +545,12 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
     ASSERT_EQ(decoded != nullptr, c.decodes);
     ASSERT_EQ(expected != nullptr, c.decodes);
     ASSERT_EQ(plain != nullptr, c.decodes);
+    // A body is refused with the text that its field list is refused with.
+    testing::internal::CaptureStderr();
+    std::string failure = ReadFailure(PigeonInternalCodecSerializer::GetInstance(), c.bytes);
+    std::string expected_failure = ReadFailure(reference, c.bytes);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failure, expected_failure);
     if (decoded != nullptr) {
       EXPECT_EQ(*decoded, *expected);
     }
@@ -535,6 +558,65 @@ TEST(BridgeCodec, RecordBodiesReadDirectlyDecodeAsThroughTheirFieldLists) {
       EXPECT_EQ(*plain, *expected);
     }
   }
+}
+
+// A map key whose comparisons are counted: one sits at every level of a
+// nested value and shows how often a comparison of the whole reaches it.
+struct CountedKey {
+  int level;
+};
+int counted_comparisons = 0;
+int ThreeWayCompare(const CountedKey& a, const CountedKey& b) {
+  ++counted_comparisons;
+  return (a.level > b.level) - (a.level < b.level);
+}
+
+// A response whose extras hold the response of the level below and a counted
+// key, depth levels deep.
+CoreInitializeResponse NestedResponses(int depth) {
+  CoreInitializeResponse response = ResponseFor("x", SmallOptions());
+  for (int level = 1; level <= depth; ++level) {
+    CoreInitializeResponse outer = ResponseFor("x", SmallOptions());
+    outer.extras.emplace(CustomEncodableValue(std::move(response)), EncodableValue());
+    outer.extras.emplace(CustomEncodableValue(CountedKey{level}), EncodableValue());
+    response = std::move(outer);
+  }
+  return response;
+}
+
+// The bytes of a map whose two keys are the same response, the extras of each
+// level holding the next: decoding it compares the two keys.
+Bytes TwoKeysOfNestedResponses(int depth) {
+  Bytes response =
+      ResponseWith(Hex("04"), Join({Hex("07 01 78"), Hex(kSmallOptionsHex), Hex("00 0D 00")}));
+  for (int level = 1; level <= depth; ++level) {
+    response = ResponseWith(Hex("04"), Join({Hex("07 01 78"), Hex(kSmallOptionsHex),
+                                             Hex("00 0D 01"), response, Hex("00")}));
+  }
+  return Join({Hex("0D 02"), response, Hex("00"), response, Hex("00")});
+}
+
+TEST(BridgeRecords, ComparingNestedRecordsReachesEachLevelOnce) {
+  // Equality, ordering both ways and a map insertion of an equal key (two
+  // lookups): five whole comparisons, each reaching every level's key once,
+  // however deep.
+  for (int depth = 1; depth <= 64; depth *= 2) {
+    SCOPED_TRACE(depth);
+    const EncodableValue a{CustomEncodableValue(NestedResponses(depth))};
+    const EncodableValue b{CustomEncodableValue(NestedResponses(depth))};
+    counted_comparisons = 0;
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a < b);
+    EXPECT_FALSE(b < a);
+    EncodableMap map{{a, EncodableValue()}};
+    map.emplace(b, EncodableValue());
+    EXPECT_EQ(map.size(), 1u);
+    ASSERT_EQ(counted_comparisons, 5 * depth);
+  }
+  // The same records from the wire: the two keys are found equal.
+  auto decoded = BridgeCodec().DecodeMessage(TwoKeysOfNestedResponses(60));
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(std::get<EncodableMap>(*decoded).size(), 1u);
 }
 
 TEST(BridgeCodec, UnknownCodeAtTheTopIsANullMessageWithOneLine) {

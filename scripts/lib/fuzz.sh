@@ -6,6 +6,13 @@
 # the fuzzers' CMake rows (keldan_fuzzer in cmake/keldan.cmake).
 
 keldan_fuzz_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# The time one input may take, in seconds, in bounded and long runs alike.
+# Every input of the fuzzers' sizes takes milliseconds on code whose time is
+# linear in its input; one that takes longer is a fault, and libFuzzer keeps it
+# as a timeout- file and fails the run.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+keldan_fuzz_timeout=5
 keldan_fuzz_table=$keldan_fuzz_root/build/native/fuzzers.tsv
 
 # keldan_fuzz_rows: the rows of the fuzz targets' table, or a failure that says
@@ -39,7 +46,8 @@ keldan_fuzz_figures() {
 # keldan_run_fuzzer NAME BINARY FLOOR SEEDS DICT SECONDS
 # One bounded run: starts from the seeds alone (in a fresh corpus folder, so
 # that its coverage does not depend on earlier runs), on inputs of up to 4096
-# bytes, for at most SECONDS. Prints one line with the runs made and the edges
+# bytes, for at most SECONDS, each input for at most keldan_fuzz_timeout
+# seconds. Prints one line with the runs made and the edges
 # ("cov:") and features ("ft:") reached. Crash inputs are kept in
 # build/fuzz-corpus/NAME-crashes/. Returns non-zero, naming the fuzzer, when it
 # found a crash, a leak or a time-out, could not run, or reached fewer edges
@@ -55,7 +63,7 @@ keldan_run_fuzzer() {
   local -a extra=()
   [ -n "$dict" ] && extra+=("-dict=$dict")
   [ -n "$seeds" ] && extra+=("$seeds")
-  "$bin" -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=2048 \
+  "$bin" -max_total_time="$seconds" -max_len=4096 -timeout="$keldan_fuzz_timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "${extra[@]}" >"$log" 2>&1
   rc=$?
   figures=$(keldan_fuzz_figures "$log")

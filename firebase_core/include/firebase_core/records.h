@@ -34,7 +34,7 @@ struct CoreFirebaseOptions {
   std::optional<std::string> option_12;
   std::optional<std::string> option_13;
 
-  // Field by field, in the order of RecordFields.
+  // Field by field, in the order of RecordFields (ThreeWayCompare below).
   friend bool operator==(const CoreFirebaseOptions& a, const CoreFirebaseOptions& b);
   friend bool operator<(const CoreFirebaseOptions& a, const CoreFirebaseOptions& b);
   friend bool operator!=(const CoreFirebaseOptions& a, const CoreFirebaseOptions& b) {
@@ -56,6 +56,16 @@ struct CoreInitializeResponse {
     return !(a == b);
   }
 };
+
+// Three-way comparisons of records, field by field in the order of
+// RecordFields, each field compared once (an absent optional field before a
+// present one): negative, zero or positive as a orders before, alike or after
+// b. A response's extras may hold responses, so comparing in both directions
+// with < at every level would take time exponential in their nesting; this
+// takes time linear in the records' size. The custom values that carry the
+// records order by it too.
+int ThreeWayCompare(const CoreFirebaseOptions& a, const CoreFirebaseOptions& b);
+int ThreeWayCompare(const CoreInitializeResponse& a, const CoreInitializeResponse& b);
 
 template <typename T>
 struct IsOptional : std::false_type {};
@@ -141,13 +151,6 @@ constexpr const auto& FieldAt() {
 template <typename Record, typename Visit>
 constexpr void ForEachField(Visit&& visit) {
   std::apply([&](const auto&... field) { (visit(field), ...); }, RecordFields<Record>::kFields);
-}
-
-// The record's fields as a tuple of references, in wire order.
-template <typename Record>
-auto FieldValues(const Record& record) {
-  return std::apply([&](const auto&... field) { return std::tie(field.Of(record)...); },
-                    RecordFields<Record>::kFields);
 }
 
 }  // namespace firebase_core_windows

@@ -35,9 +35,14 @@ int CompareScalars(const float& a, const float& b) {
   return CompareScalars(TotalOrderKey(a), TotalOrderKey(b));
 }
 
-int Compare(const EncodableValue& a, const EncodableValue& b);
+int CompareScalars(const std::string& a, const std::string& b) {
+  int order = a.compare(b);
+  return (order > 0) - (order < 0);
+}
 
-int CompareScalars(const EncodableValue& a, const EncodableValue& b) { return Compare(a, b); }
+int CompareScalars(const EncodableValue& a, const EncodableValue& b) {
+  return ThreeWayCompare(a, b);
+}
 
 template <typename Sequence>
 int CompareSequences(const Sequence& a, const Sequence& b) {
@@ -50,18 +55,24 @@ int CompareSequences(const Sequence& a, const Sequence& b) {
   return 1;
 }
 
-int CompareMaps(const EncodableMap& a, const EncodableMap& b) {
+}  // namespace
+
+int ThreeWayCompare(const EncodableMap& a, const EncodableMap& b) {
   auto x = a.begin();
   auto y = b.begin();
   for (; x != a.end() && y != b.end(); ++x, ++y) {
-    if (int order = Compare(x->first, y->first)) return order;
-    if (int order = Compare(x->second, y->second)) return order;
+    if (int order = ThreeWayCompare(x->first, y->first)) return order;
+    if (int order = ThreeWayCompare(x->second, y->second)) return order;
   }
   if (x == a.end()) return y == b.end() ? 0 : -1;
   return 1;
 }
 
-int Compare(const EncodableValue& a, const EncodableValue& b) {
+int ThreeWayCompare(const EncodableList& a, const EncodableList& b) {
+  return CompareSequences(a, b);
+}
+
+int ThreeWayCompare(const EncodableValue& a, const EncodableValue& b) {
   if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
   switch (a.index()) {
     case 0:
@@ -85,9 +96,9 @@ int Compare(const EncodableValue& a, const EncodableValue& b) {
     case 9:
       return CompareSequences(std::get<std::vector<double>>(a), std::get<std::vector<double>>(b));
     case 10:
-      return CompareSequences(std::get<EncodableList>(a), std::get<EncodableList>(b));
+      return ThreeWayCompare(std::get<EncodableList>(a), std::get<EncodableList>(b));
     case 11:
-      return CompareMaps(std::get<EncodableMap>(a), std::get<EncodableMap>(b));
+      return ThreeWayCompare(std::get<EncodableMap>(a), std::get<EncodableMap>(b));
     case 12:
       return std::get<CustomEncodableValue>(a).CompareTo(std::get<CustomEncodableValue>(b));
     case 13:
@@ -97,8 +108,6 @@ int Compare(const EncodableValue& a, const EncodableValue& b) {
   }
 }
 
-}  // namespace
-
 int CustomEncodableValue::CompareTo(const CustomEncodableValue& other) const {
   if (type() != other.type()) {
     return std::type_index(type()) < std::type_index(other.type()) ? -1 : 1;
@@ -106,9 +115,13 @@ int CustomEncodableValue::CompareTo(const CustomEncodableValue& other) const {
   return compare_(value_, other.value_);
 }
 
-bool operator<(const EncodableValue& a, const EncodableValue& b) { return Compare(a, b) < 0; }
+bool operator<(const EncodableValue& a, const EncodableValue& b) {
+  return ThreeWayCompare(a, b) < 0;
+}
 
-bool operator==(const EncodableValue& a, const EncodableValue& b) { return Compare(a, b) == 0; }
+bool operator==(const EncodableValue& a, const EncodableValue& b) {
+  return ThreeWayCompare(a, b) == 0;
+}
 
 int64_t EncodableValue::LongValue() const {
   if (const auto* small = std::get_if<int32_t>(this)) return *small;

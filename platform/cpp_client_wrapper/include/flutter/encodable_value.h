@@ -34,6 +34,29 @@ inline constexpr char kBadAnyCast[] = "Bad any_cast";
 
 class EncodableValue;
 
+namespace internal {
+// Finds a type's own ThreeWayCompare by its namespace only: this deleted
+// template hides every other function of the name, so that a type convertible
+// to an encodable value does not take the encodable value's comparison.
+namespace custom_order {
+template <typename T>
+void ThreeWayCompare(const T&, const T&) = delete;
+
+template <typename T, typename = void>
+struct HasThreeWayCompare : std::false_type {};
+template <typename T>
+struct HasThreeWayCompare<
+    T, std::enable_if_t<std::is_same_v<
+           decltype(ThreeWayCompare(std::declval<const T&>(), std::declval<const T&>())), int>>>
+    : std::true_type {};
+
+template <typename T>
+int Compare(const T& a, const T& b) {
+  return ThreeWayCompare(a, b);
+}
+}  // namespace custom_order
+}  // namespace internal
+
 using EncodableList = std::vector<EncodableValue>;
 using EncodableMap = std::map<EncodableValue, EncodableValue>;
 
@@ -42,8 +65,13 @@ using EncodableMap = std::map<EncodableValue, EncodableValue>;
 //
 // Ordering and equality (needed for map keys and for comparing decoded
 // values): values of different held types order by type; values of the same
-// type compare with the type's own operator< and operator== when it has them,
-// and are otherwise equivalent.
+// type compare with the type's own three-way comparison when it has one (a
+// function ThreeWayCompare(const T&, const T&) giving a negative, zero or
+// positive int, found in T's namespace), else with its operator< and
+// operator== when it has them, and are otherwise equivalent. A type that
+// holds encodable values, and so may hold itself, needs the three-way
+// comparison: ordering it with operator< in both directions would compare
+// what it holds twice at every level of nesting.
 class CustomEncodableValue {
  public:
   template <typename T,
@@ -118,7 +146,9 @@ class CustomEncodableValue {
   static int Compare(const std::any& a, const std::any& b) {
     const T& x = *std::any_cast<T>(&a);
     const T& y = *std::any_cast<T>(&b);
-    if constexpr (HasLess<T>::value) {
+    if constexpr (internal::custom_order::HasThreeWayCompare<T>::value) {
+      return internal::custom_order::Compare(x, y);
+    } else if constexpr (HasLess<T>::value) {
       if (x < y) return -1;
       if (y < x) return 1;
       return 0;
@@ -146,7 +176,8 @@ using EncodableValueVariant =
 // a map key and a round trip can be checked: values of different alternatives
 // order by index; doubles and floats compare by IEEE total order (so -0.0 and
 // 0.0 differ, and NaN equals a NaN with the same bits); lists and maps compare
-// element by element.
+// element by element. Every comparison is one three-way comparison per
+// element, so its time is linear in the size of the values compared.
 class EncodableValue : public EncodableValueVariant {
  public:
   using EncodableValueVariant::EncodableValueVariant;
@@ -173,6 +204,12 @@ class EncodableValue : public EncodableValueVariant {
   friend bool operator<=(const EncodableValue& a, const EncodableValue& b) { return !(b < a); }
   friend bool operator>=(const EncodableValue& a, const EncodableValue& b) { return !(a < b); }
 };
+
+// Three-way comparisons in the order above: negative, zero or positive as a
+// orders before, alike or after b. Each element is compared once.
+int ThreeWayCompare(const EncodableValue& a, const EncodableValue& b);
+int ThreeWayCompare(const EncodableList& a, const EncodableList& b);
+int ThreeWayCompare(const EncodableMap& a, const EncodableMap& b);
 
 // The alternative T of value; throws CodecError("bad variant access") when the
 // value holds another alternative. Unlike std::get, the failure text is ours on
