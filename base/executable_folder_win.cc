@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The executable's folder, from the path Windows gives for the process's
 // main module.
 #include <windows.h>

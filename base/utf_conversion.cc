@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The pure conversions, decoded by hand so that they behave the same in both
 // builds and can run under the sanitizers and the fuzzer.
 #include "base/utf_conversion.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary bytes to the strict conversion both ways: it must never
 // crash, and whatever it accepts must come back unchanged.
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The wide-string forms of the strict conversion and the lenient conversion,
 // which is Windows' own.
 #include <windows.h>

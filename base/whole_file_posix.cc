@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Reading a whole file on systems other than Windows (the native build): the
 // UTF-8 path is the file's name.
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Reading a whole file on Windows: opened by its UTF-16 path, sharing read,
 // write and delete access with every other opener, in binary.
 #include <windows.h>

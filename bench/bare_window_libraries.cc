@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // keldan_first_paint.exe, the bare window: nothing is loaded before the window.
 #include "bench/first_paint_libraries.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Speed and allocations of the bridge codec on its two largest messages: the
 // initializeApp request (and its reply) and the initializeCore reply listing
 // 1,000 apps. Three paths each:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // What the first-paint window does before it opens its window. Two programs
 // are built from first_paint_window.cc, each with one of the two files that
 // define what is here: keldan_first_paint.exe, the bare window, loads nothing

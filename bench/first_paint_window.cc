@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The smallest window program of our own, the yardstick of the start-up and
 // memory benchmarks: it opens a top-level window, shows it, and closes it when
 // its first paint is done, then exits with 0. Class "KELDAN_BENCH_WINDOW",

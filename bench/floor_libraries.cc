@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // keldan_floor.exe: before its window opens, the first-paint window loads the
 // seven libraries that keldan.exe loads, and loads them the same way. The
 // embedding and the five plugin libraries are imported, so that the loader

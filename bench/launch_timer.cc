@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Times one run of a Windows program from inside Wine: starts it, notes when its
 // top-level window of a given class and title is created and first becomes
 // visible, and when the process ends. Used by the start-up benchmark

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """Load throughput and memory of keldan.exe under Wine. Prints figures; it
 asserts no speed or size (it exits 1 only when a request goes unanswered or is
 answered wrongly, or a program fails).

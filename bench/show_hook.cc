@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // A window procedure hook that the launch timer installs for every thread of the
 // desktop. In each process it runs in, it watches the messages sent to windows
 // and, the first time a top-level window of the class named in the shared block

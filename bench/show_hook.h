@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // What the launch timer and its window hook share: the name and layout of the
 // small named memory block through which the hook, loaded into the timed
 // program by Wine or Windows, learns whom to tell, and the message it posts.

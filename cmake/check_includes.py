@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """Usage: cmake/check_includes.py [--help] [ROOT]
 
 Checks that no C++ file of ours includes another folder's private header.

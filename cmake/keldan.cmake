@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # Shared helpers for the module CMakeLists files.
 
 # keldan_check_sources(target source...): stops the configure step when a

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # Cross toolchain: 64-bit Windows with MinGW-w64 (posix threads), fully static
 # C and C++ runtimes so every binary imports only system DLLs.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The UTC day string: DateProvider and the system clock's DateProviderImpl
 // (declared in the public header), and the day format.
 #ifndef FIREBASE_APP_DATE_PROVIDER_H_

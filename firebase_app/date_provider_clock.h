@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The system clock for DateProviderImpl; one implementation per platform
 // (date_provider_win.cc, date_provider_posix.cc).
 #ifndef FIREBASE_APP_DATE_PROVIDER_CLOCK_H_

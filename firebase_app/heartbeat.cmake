@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # The heartbeat store. firebase_heartbeat_core is pure code (record encoding,
 # the daily update rule, the store name) and is part of both builds with its
 # tests; firebase_heartbeat adds the clock, the store file and the controller.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Per-app heartbeat: records, once per UTC day, that the app was started, in a
 // store file under the user's local application data folder. The file work runs
 // on the controller's own worker thread.

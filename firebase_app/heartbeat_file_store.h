@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // One heartbeat store file: a HeartbeatRecord kept as a FlatBuffers buffer in
 // "heartbeats-<sanitised store name>" under local application data. The rules
 // of loading and saving are pure code (heartbeat_file_store.cc) over the file

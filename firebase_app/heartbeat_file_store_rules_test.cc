@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The store's load and save rules over a file system kept in memory, whose
 // operations can be made to fail one by one: what a save does when the store
 // may not be written, when the rename is refused, when the disk is full, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The store files themselves, under Wine's local application data folder:
 // the update cases on real files, the folder and file creation, shared files,
 // saves while others hold the file, leftovers of ended writers, and the

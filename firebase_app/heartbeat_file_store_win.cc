@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The store's path on Windows: under local application data, made on first
 // use (store_paths_win.cc).
 #include "firebase_app/heartbeat_file_store.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Loading arbitrary store file bytes: decoding never fails or reads outside the
 // buffer, a decoded record encodes to a valid file that decodes to the same
 // record, and the daily update over the bytes always leaves a valid file.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Store file encoding: fixed bytes written out by hand from the file layout,
 // round trips, and the bytes that must read as a fresh record.
 #include "firebase_app/heartbeat_record.h"

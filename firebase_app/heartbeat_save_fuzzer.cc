@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Saves a record over a store folder kept in memory, with a schedule of
 // failures read from the input: an open refused, a write failing part-way, the
 // rename refused, a removal refused, and the process stopping before or after

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // One daily update of a store holding 30 days under the program's agent: the
 // file's bytes are decoded, the day added and the record encoded again.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The daily update rule of the heartbeat store: at most one heartbeat per store
 // file and UTC day, each agent's list cut back to 30 days. Pure code: the file
 // is reached through RecordStore.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Cases of the daily update over a store file's bytes, shared by the test of
 // the rule over bytes in memory and the test of the real store files.
 #ifndef FIREBASE_APP_HEARTBEAT_UPDATE_CASES_H_

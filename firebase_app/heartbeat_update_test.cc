@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The daily update rule over a store kept in memory as file bytes.
 #include "firebase_app/heartbeat_update.h"
 

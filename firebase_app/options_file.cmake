@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # The options file reader. The schema text lives in options_file_schema.cc; the
 # build extracts it from there to generate the verifier and accessors, so the
 # program's text and the generated code always agree.

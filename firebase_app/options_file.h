@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Completes an app's missing required options from the JSON options file in
 // the working directory ("google-services-desktop.json", else
 // "google-services.json"). Every failure is a false result plus a log message;

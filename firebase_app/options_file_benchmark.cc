@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Time of one completion attempt on the options file's text (schema parse,
 // JSON parse, verification, mapping) for a typical file and for one of about
 // 500 KB, and the share of that time spent parsing the schema.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The schema of the subset of the options file that the app module reads. The
 // program parses this text at run time, before every parse of an options file;
 // the build also extracts it (everything between the raw-string delimiters) to

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Windows only: the options file is read while other handles hold it open for
 // writing and deleting.
 #include <windows.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary text to the options file parser: it must give a result and
 // log, never crash, leak or read outside the text.
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Linked into keldan_slow_store.exe only: before main runs, the heartbeat
 // store's file system is wrapped so that every write of a store file first
 // waits KELDAN_BENCH_STORE_DELAY_MS milliseconds, standing for a slow disk.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The file operations that the heartbeat store needs, behind one small
 // interface: the store's save and load rules stay pure code, and a program or
 // a test can put its own behaviour around the real files (a slow disk for the

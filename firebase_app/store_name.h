@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The heartbeat store file's name, made from the store name (the app's client
 // package, ".", and the app's name). Pure code.
 #ifndef FIREBASE_APP_STORE_NAME_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Where heartbeat store files live: the folder "firebase-heartbeat" under the
 // user's local application data folder, and the conversions between the UTF-8
 // paths that the store builds and the UTF-16 paths that Windows takes.

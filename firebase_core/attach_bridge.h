@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Attaches the core bridge to an engine's plugin registrar wrapper.
 #ifndef FIREBASE_CORE_ATTACH_BRIDGE_H_
 #define FIREBASE_CORE_ATTACH_BRIDGE_H_

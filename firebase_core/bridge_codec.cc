@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The records on the wire: written straight from the record's fields and read
 // straight into them, in the order of RecordFields, with no list of values in
 // between. There is one reader and one writer per record, templates over the

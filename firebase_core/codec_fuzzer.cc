@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Decodes arbitrary bytes with the bridge codec. The decode may hold no more
 // heap at once than DecodeHeapBound of the input's size; whatever decodes must
 // encode, and decoding that encoding must give back the same value and the

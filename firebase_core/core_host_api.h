@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The bridge's two host interfaces and the binding of their six channels.
 // Each request is checked, handed to the host's operation, and answered with
 // exactly one reply envelope. Pure code over flutter::BinaryMessenger.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The reply envelopes: ordinary list values.
 #include "firebase_core/envelopes.h"
 

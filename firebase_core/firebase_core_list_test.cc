@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // initializeCore describes every app of the process, so this test runs in a
 // process of its own that starts with no apps.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The core bridge's plugin object: serves the six channels against the app
 // module. It keeps no state of its own; every app lives in the app module.
 #ifndef FIREBASE_CORE_FIREBASE_CORE_PLUGIN_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 #include "firebase_core/firebase_core_plugin_c_api.h"
 
 #include <memory>

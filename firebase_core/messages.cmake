@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # The bridge's records, their codec and the reply envelopes (pure): built and
 # tested in both builds. Public headers: include/firebase_core/ (messages.h
 # and what it gathers, operations.h, and the exported entry's header).

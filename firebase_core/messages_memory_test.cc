@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // What one decode may hold on the heap: a table of crafted messages, well
 // formed and damaged, each decoded under a counting allocator whose peak must
 // stay within DecodeHeapBound of the message's size. This program replaces the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The bridge's records on the wire: the worked encodings byte for byte, the
 // field-list checks with their failure texts, and record bodies that cannot be
 // read.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # The plugin object and its channels (pure, both builds) and the executable's
 # registration entry (Windows).
 

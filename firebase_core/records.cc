@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Equality and ordering of the bridge's records: one three-way comparison,
 // field by field.
 #include "firebase_core/records.h"

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # CPack runs this after it packed the zip: the installer keldan-<version>.msi,
 # beside the zip, from the very tree the zip holds (signed when the zip's
 # files are), then signed itself when a certificate is named.

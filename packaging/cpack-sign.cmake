@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # CPack runs this after it installed the tree it packs, before it packs it.
 # When scripts/package --sign asked for signatures (KELDAN_SIGN_CERT names the
 # certificate), every Windows image of the tree is signed here: after

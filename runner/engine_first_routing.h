@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The rule by which the Flutter window treats a message of its top-level
 // window: the engine sees it first; an unanswered font change makes the engine
 // reload the system fonts; everything unanswered then gets the base handling.

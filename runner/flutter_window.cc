@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Flutter content window: engine life cycle inside the top-level window.
 #include "runner/flutter_window.h"
 

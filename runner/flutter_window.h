@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The host's top-level window with the Flutter view inside: creates the view
 // controller (and with it the engine) when the native window exists,
 // registers the plugins, shows the window at the engine's next frame, offers

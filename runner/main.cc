@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Entry point of keldan.exe: prepares the process, opens the Flutter window
 // and runs the message loop until that window is gone.
 #include <flutter/engine_project.h>

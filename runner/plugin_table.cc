@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The plugin table: the six plugins of plugin_list.h, in its order (ascending
 // registrar name). Five entries are imported from their plugin libraries; the
 // core bridge's is part of this executable, and referencing it here also keeps

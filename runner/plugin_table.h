@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Registration of the native plugins with an engine, in a fixed order.
 #ifndef RUNNER_PLUGIN_TABLE_H_
 #define RUNNER_PLUGIN_TABLE_H_

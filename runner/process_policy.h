@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The entry point's decisions, kept free of operating-system calls: whether
 // the process opens a console of its own, and which messages that come out of
 // the thread's message queue the main loop dispatches.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Console, argument and text utilities used by the entry point.
 #include "runner/utils.h"
 

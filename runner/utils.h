@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Start-up utilities of the host: a console for a process started under a
 // debugger, the command-line arguments for the Dart entry point, and UTF-16 to
 // UTF-8 conversion. Stateless; called on the main thread during start-up.

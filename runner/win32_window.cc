@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Top-level window: class registration, creation at the monitor's DPI, message
 // routing and the theme-following title bar.
 #include "runner/win32_window.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The host's top-level window: a per-monitor DPI-aware overlapped window that
 // follows the user's light or dark app theme, keeps one child content window
 // at its full client area and routes its messages to a virtual handler of the

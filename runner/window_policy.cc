@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Scaling arithmetic and theme decision of the top-level window.
 #include "runner/window_policy.h"
 

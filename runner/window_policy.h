@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The decisions the top-level window takes from system settings, kept free of
 // operating-system calls: scaling its logical placement to a monitor's DPI and
 // choosing the title-bar theme from the user's app theme setting.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # Encodable values, the standard message codec and message channels: pure code,
 # built and tested in both builds.
 keldan_library(NAME flutter_codec

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # The client wrapper's engine side: engine, view controller, view, registrars
 # and the binary messenger over the embedding library (Windows only).
 if(WIN32)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # firebase::scheduler::WorkQueue: one worker thread per queue. Pure C++, so it
 # builds in both the Windows and the native build.
 find_package(Threads REQUIRED)

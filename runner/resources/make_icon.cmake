@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # Draws the application icon, a white "K" on a rounded blue square, at the six
 # sizes the icon group carries and packs them as 32-bit PNG images into one
 # .ico file. Run with cmake -P and

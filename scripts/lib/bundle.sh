@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by the scripts: checks that a bundle folder holds what keldan.exe
 # needs to start.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by every script: a UTF-8 locale, the words for wrong options and
 # failures, and long steps that show their progress and keep their full log.
 

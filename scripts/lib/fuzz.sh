@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by the scripts: libFuzzer runs of the native build's fuzz targets.
 #
 # The build writes build/native/fuzzers.tsv, one row per fuzz target: name,

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by the scripts and the tests: a Wine prefix of our own. (A display
 # to draw on comes from scripts/with-display.)
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """The core bridge's message encoding for the end-to-end tests, written from the
 wire format: null, booleans, 32- and 64-bit integers, strings, lists, maps and
 the bridge's two records (type codes 129 and 130).

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """Fixtures of the end-to-end tests (README.md tells how to run them).
 
 A test takes what it needs by name:

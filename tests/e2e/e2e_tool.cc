@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // A small Windows helper for the end-to-end tests, run under Wine beside
 // keldan.exe:
 //   keldan_e2e_tool launch PROGRAM TAIL

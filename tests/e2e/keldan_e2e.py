@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """Runs keldan.exe and other Windows programs under Wine, for the end-to-end
 tests of this folder (pytest: the fixtures in conftest.py hand these objects
 out; README.md tells how to run them) and for bench/load_figures.py.

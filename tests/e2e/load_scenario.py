@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """A seeded mix of requests over the core bridge's six channels, for load runs of
 keldan.exe, with the reply each request must get.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """The files of the packages as the tests compare them: a folder, the zip and
 the installer (taken out with msitools' msiextract), each as {relative path
 with "/": bytes}; and the installer's numeric version."""

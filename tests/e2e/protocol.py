@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """The channels the end-to-end tests speak on, and the fixed parts of the
 bridge's replies: the one place the tests, the codec (bridge_codec.py) and the
 load model (load_scenario.py) take them from."""

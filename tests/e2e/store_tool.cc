@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // A Windows helper for the end-to-end heartbeat tests, run under Wine. It
 // writes and reads heartbeat store files with the store's own encoder and
 // verifier, and holds a store file open the way another program might:

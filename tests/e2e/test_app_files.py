@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """End-to-end tests of the two files behind the bridge: the options file that
 completes an app's missing options, and the per-app heartbeat store."""
 

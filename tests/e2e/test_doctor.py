@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """End-to-end tests of keldan-doctor.exe, the bundle's checking tool, under Wine:
 its options check says word for word what keldan.exe logs for the same folder,
 its requests get the bridge's replies, which it reads back, and it finds the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """Checks of the bundle's binaries as files: keldan.exe's resources, imports and
 exported bridge entry, and the images' file alignment.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """Faults around the heartbeat store, each run through keldan.exe: a read-only
 store folder and a read-only store file, a store file held open by another
 process, a store name as long as a file name may be, a full disk, two processes

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """End-to-end tests of the desktop host: window, plugins, message routing,
 arguments, start failures and close."""
 

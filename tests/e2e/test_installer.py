@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """The installer (keldan-VERSION.msi): it holds what the zip holds, and under
 Wine's msiexec it installs silently for the user, gives a runnable program
 with its shortcut and its entry in the installed programs, replaces an older

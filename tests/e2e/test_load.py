@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """Whole-system load: 10,000 mixed requests over the bridge's six channels, well
 formed and malformed, through one keldan.exe (load_scenario.py makes them and
 works out their replies). bench/load_figures.py runs the same load for its

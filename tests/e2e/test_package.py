@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """The release package: named with the version, holding exactly what a user
 ships with stripped binaries, and runnable once unpacked."""
 

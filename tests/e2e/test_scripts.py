@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """The scripts as a user meets them: --help and wrong options, and scripts/run
 from a user's own folder: its options file, the checks before the start, and
 the headless screenshot run.

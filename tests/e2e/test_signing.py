@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Keldan authors
+# SPDX-License-Identifier: Apache-2.0
 """Signing: scripts/package --sign, with a throwaway certificate made here by
 openssl, signs every program and library (data\\app.so, a Windows library
 in this build, among them) before the zip and the installer take them, then

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The counting allocator behind AllocationMeter. Every form of the global
 // operator new and delete is replaced, so that no form of the library's own
 // (or of a sanitizer's) is linked beside these: each block carries its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The values of bridge messages for a person and for scripts: one walk over an
 // encodable value (VisitValue) gives both the readable text and the JSON, and
 // the records' fields, in wire order and with their names, come from the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The bundle check: which of the files that keldan.exe needs are in a bundle
 // folder, and the program's version from its version resource. Pure code: the
 // caller looks at the files and hands in what it found.

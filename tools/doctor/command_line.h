@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // keldan-doctor's command line, read with CLI11: one command and its options
 // and words. Pure code.
 #ifndef TOOLS_DOCTOR_COMMAND_LINE_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // keldan-doctor: checks a bundle and an options file, lists the heartbeat
 // stores, and reads and writes bridge requests, with the program's own code.
 // The command line runs here; the few things that differ between Windows and

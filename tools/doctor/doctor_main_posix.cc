@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // keldan-doctor on Linux: the stores live in a Wine prefix.
 #include <pwd.h>
 #include <unistd.h>

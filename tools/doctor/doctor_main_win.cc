@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // keldan-doctor on Windows: arguments arrive as UTF-16 and are passed on as
 // UTF-8; the stores live under the user's local application data folder.
 #include <windows.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // keldan-doctor: the options check against the reader's own messages, the
 // store listing on valid, damaged and empty stores, bridge requests to the
 // bytes of the wire format and replies back to envelopes, and the command line.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 #include "tools/doctor/doctor_text.h"
 
 #include "base/utf_conversion.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Small text helpers shared by the doctor's reports: JSON documents and their
 // strings; texts for a person are quoted with base's Quote. Pure code.
 #ifndef TOOLS_DOCTOR_DOCTOR_TEXT_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The options check: runs the app module's own options file reader in a
 // folder, as app creation would for an app whose options are all empty when
 // the program is started there, and reports what it logged and what it took.

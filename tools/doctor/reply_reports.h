@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // A scenario application's replies file in readable form and as JSON: each
 // bridge reply decoded with the bridge's own codec and shown as its envelope.
 // Pure code.

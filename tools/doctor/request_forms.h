@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Bridge requests in a readable form, turned into the exact bytes of a
 // scenario line with the bridge's own codec and records. Pure code.
 //

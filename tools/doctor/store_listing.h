@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The heartbeat store listing: what each store file holds, read with the
 // store's own decoder and verifier. Pure code: the caller reads the files.
 #ifndef TOOLS_DOCTOR_STORE_LISTING_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Watching, for a few tens of microseconds, for something another thread is
 // about to do, before the caller sleeps or returns to its message loop. Under
 // Wine a sleeping thread's wake takes a round trip to the wine server (or a

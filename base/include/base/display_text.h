@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Text from outside (names, arguments, file contents) as a person sees it: the
 // one escaper behind the log's lines, the doctor's reports and the demo
 // application's window. Two styles:

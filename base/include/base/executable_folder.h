@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The folder of the running program, where it finds the files it ships with:
 // the one lookup that the engine's bundle paths and the doctor's bundle check
 // share. FolderOfFile is pure; ExecutableFolder asks Windows

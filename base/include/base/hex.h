@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Hexadecimal digits: the one decoder (with input checks) and encoder that
 // the scenario and replies files, the end-to-end tool, the escapes of
 // display_text.h and the byte tables of tests share. Pure.

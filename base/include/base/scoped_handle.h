@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The owners of Win32 resources, all built on ScopedResource: kernel handles
 // (files, processes, threads) with the read and write loops that every file
 // user shares, windows and loaded libraries. Windows build only.

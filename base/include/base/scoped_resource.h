@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // One owner for a system resource that is closed by one call: a window, a
 // loaded library, a kernel handle. The resource kind is a traits type;
 // scoped_handle.h names the Win32 ones. Pure: it includes nothing of the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The one way our own code reports a failure where no outside contract fixes
 // the result: a Status is success or a failure with a message, and a
 // StatusOr<T> is a value or such a failure. The message says what went wrong

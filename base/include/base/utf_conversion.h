@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The one home of UTF-8 / UTF-16 conversion and UTF-8 validation, in three
 // kinds:
 //  - strict: the whole input must be well-formed, or the conversion fails;

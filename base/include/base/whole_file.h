@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Reading a whole file into memory: the one reader behind the options file,
 // the scenario application's script and the doctor's files. On Windows the
 // file is opened by its UTF-16 path, sharing read, write and delete access

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The one header of firebase_app/ that code outside it includes: what the app
 // module (platform/firebase_sdk) needs from the app's two files. It completes
 // an app's missing required options from the options file, and gives each app

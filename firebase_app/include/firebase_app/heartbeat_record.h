@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The content of one heartbeat store file and its FlatBuffers encoding: what
 // the store reads and writes, and what tools that look at store files (the
 // doctor, the end-to-end tests' store tool) read them with. Pure code: no file

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // What tools that look at the app's two files use (keldan-doctor, tests of
 // the app registry): the options file names and the reader run in a folder of
 // the caller's choice, and where the heartbeat store files live. The store

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The bridge's codec: the standard serializer extended by its two records,
 // which travel as type code 129 or 130 followed by their field list, and the
 // one codec that all the bridge's channels share. Pure code.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The reply envelopes that every bridge call answers with, the error that
 // travels in one, and the outcome of a call that becomes one. Pure code.
 #ifndef FIREBASE_CORE_INCLUDE_FIREBASE_CORE_ENVELOPES_H_

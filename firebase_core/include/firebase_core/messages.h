@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The bridge's messages, the header through which the applications speak the
 // bridge's protocol: the records (records.h), their codec (bridge_codec.h) and
 // the reply envelopes (envelopes.h).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The bridge's six operations, declared once: each one's name, the channel it
 // is served on and the arguments its request carries. The bridge binds its
 // channels from here, the doctor writes and reads requests with it, and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The bridge's two records, and the one description of their fields: wire
 // position, member, names, required or not. The codec's reader and writer,
 // equality and ordering, the doctor and the record tests all read the fields

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Blocking request/reply for the stand-in applications.
 #include "platform/apps/common/app_messenger.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The lines of the replies file, written and read back.
 #include "platform/apps/common/replies_file.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // One reply, awaited by one thread and delivered by another.
 //
 // The Windows build first watches for the reply for a few tens of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The demo application: the bundle's default stand-in for compiled application
 // code. It shows in the window what it got and what it does, then stays until
 // the user closes the window. Exports FlutterAppMain.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // What the demo application asks the core bridge, and the readable lines it
 // shows for each reply. Pure: builds and is tested natively too.
 #ifndef PLATFORM_APPS_DEMO_DEMO_BRIDGE_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The demo application's window text.
 #include "platform/apps/demo/demo_report.h"
 

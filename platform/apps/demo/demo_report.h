@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The text that the demo application shows in its window: its title, the
 // arguments it got, and one block of lines per thing it did. Pure.
 #ifndef PLATFORM_APPS_DEMO_DEMO_REPORT_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The scenario application: a stand-in for compiled application code that
 // sends the platform messages listed in a scenario file, one at a time, and
 // records every reply in a replies file, so end-to-end tests can drive the host

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Parsing of scenario files and the text forms of the replies file.
 #include "platform/apps/scenario/scenario_script.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The scenario application's script: the text file that lists the platform
 // messages to send (its replies file is replies_file.h). Pure: no operating
 // system calls, so it also builds and is tested natively.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // A message channel over a messenger that records handlers and replies: values
 // reach the handler decoded, and undecodable bytes get one empty reply.
 #include "flutter/basic_message_channel.h"

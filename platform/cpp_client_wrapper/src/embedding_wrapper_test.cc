@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The client wrapper over the embedding library, in process: engine and view
 // creation, messages between the test application (testing/test_app.cc) and
 // handlers on this thread, replies, registrars and the next-frame callback.

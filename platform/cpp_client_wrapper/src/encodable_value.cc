@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Ordering and equality of encodable values.
 #include "flutter/encodable_value.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Access failures of encodable values carry our own texts, and ordering is
 // total and exact so that any decoded value can be a map key.
 #include "flutter/encodable_value.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The standard message codec's binary format: one type byte, then the payload.
 // Numbers are little-endian; sizes take 1, 3 or 5 bytes; the elements of typed
 // lists and doubles are aligned to their size, counted from the message start.

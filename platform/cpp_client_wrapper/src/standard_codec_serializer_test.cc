@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The standard codec's wire format: fixed byte strings for every type, the
 // size forms, alignment, and what damaged or unknown input decodes to.
 #include "flutter/standard_codec_serializer.h"

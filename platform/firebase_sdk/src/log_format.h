@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The pieces of a log line, kept apart from the output channels so that the
 // cuts at 510 and 1,022 characters can be checked.
 #ifndef PLATFORM_FIREBASE_SDK_SRC_LOG_FORMAT_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Formats log messages whose format texts are of the kind the program writes
 // and whose %s and %c arguments are any bytes (controls, broken UTF-8, long
 // texts). Neither the message nor the debugger line may hold a raw control

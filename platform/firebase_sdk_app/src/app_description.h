@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The texts that OpenApp logs about a new app, built apart from the log so that
 // they can be checked (the log drops DEBUG-level messages before any sink).
 #ifndef PLATFORM_FIREBASE_SDK_APP_SRC_APP_DESCRIPTION_H_

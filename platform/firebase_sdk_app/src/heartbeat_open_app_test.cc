@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The heartbeat as app creation starts it: one controller and one update per
 // new app, none for an app that already exists.
 #include <windows.h>

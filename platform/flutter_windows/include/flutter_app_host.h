@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The interface between the engine and a compiled application library
 // (data\app.so). The engine loads the library from the AOT library path and
 // calls its exported FlutterAppMain on a thread of its own, the application's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The engine's binary messenger: named channels carrying byte messages between
 // the application and the host. All functions may be called from any thread;
 // channel callbacks run on the engine's platform (main) thread.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The engine's plugin registrar: what a plugin's registration entry receives.
 #ifndef PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_H_
 #define PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_PLUGIN_REGISTRAR_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The engine's texture registrar. The stand-in engine composes no textures; the
 // registrar exists so that plugins can obtain it.
 #ifndef PLATFORM_FLUTTER_WINDOWS_INCLUDE_FLUTTER_TEXTURE_REGISTRAR_H_

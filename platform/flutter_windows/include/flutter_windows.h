@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The embedding library's C interface: engine, view controller and view.
 // Unless a comment says otherwise, call these on the thread that created the
 // engine (the platform thread, which runs the window's message loop).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The engine's side of the link with the application library: the
 // FlutterAppHost that the application calls, the application's thread, the
 // queue of what the application asked for (delivered to the platform thread),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Where the engine finds the application's files: the relative paths it is
 // given (data\flutter_assets, data\icudtl.dat, data\app.so) name places in the
 // executable's own folder, never in the working directory, so a program

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The system half of the bundle paths: full paths and what exists on disk.
 #include <windows.h>
 

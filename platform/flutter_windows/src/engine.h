@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The stand-in engine: runs the application library on a thread of its own,
 // presents its frames in the view and hands out plugin registrars. Its
 // messages travel through the message router (message_router.h). This file

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The seam through which a test build of the embedding library watches the
 // engine and answers for it. The library that ships has no instruments
 // (no_instruments.cc); the test build links its own implementation instead

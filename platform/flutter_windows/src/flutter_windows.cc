@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The embedding library's exported C functions: thin forwards to the engine,
 // its messenger, registrars and view.
 #include <flutter_windows.h>

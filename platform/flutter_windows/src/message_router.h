@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The engine's message routing. Other threads hand work to the platform
 // thread (the thread that created the engine and runs its message loop)
 // through a message-only window of that thread: the host's messages for the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The engine's binary messenger object: reference-counted, with a lock that
 // callers hold to keep the engine from tearing down under them. It outlives the
 // engine when a caller still holds a reference; it then reports itself

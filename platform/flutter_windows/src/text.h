@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // UTF-8 and UTF-16 for the embedding's Windows calls and messages: the strict
 // conversion, with invalid input giving the empty string.
 #ifndef PLATFORM_FLUTTER_WINDOWS_SRC_TEXT_H_

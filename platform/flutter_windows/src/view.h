@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The engine's view: a child window that shows the application's latest frame.
 // It is created as a child of the message-only windows' parent, so that it is
 // a child window from the start; the host moves it into its window with

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The probe channel "keldan/probe" of the embedding library's test build: a
 // UTF-8 text request, answered by the engine itself with a UTF-8 text reply,
 // so that tests can look at what the engine saw and did. This file holds the

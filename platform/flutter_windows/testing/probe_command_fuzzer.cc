@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary bytes to the probe request parser and the number reader,
 // which take text from the application side.
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The instruments of the embedding library's test build: the probe channel
 // "keldan/probe", answered from what the engine told the service and from the
 // top-level window that holds the view.

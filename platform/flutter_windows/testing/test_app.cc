@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // A tiny application library for the embedding's tests. Its entry-point
 // arguments are its script, run in order:
 //   render:TEXT          submit a frame showing TEXT

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Records the dark-mode title-bar attribute that the host process sets on its
 // windows, so that the probe channel can tell what the host chose and when.
 // The system's answer to reading that attribute back is not dependable (Wine

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Registration entries of the five plugin libraries, one per library, each
 // exported under its plain C name: the rows of plugin_list.h that name a
 // library. Each takes the engine's registrar for the plugin and returns

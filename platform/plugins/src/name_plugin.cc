@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // One stand-in plugin library. Built once per plugin with
 // KELDAN_PLUGIN_REGISTRAR_NAME (the registrar name) and KELDAN_PLUGIN_ENTRY
 // (the entry function's name). Registering binds the channel

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // A named channel that carries values of type T, encoded by a message codec,
 // over a binary messenger.
 #ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_BASIC_MESSAGE_CHANNEL_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The value exchanged over message channels: null, bool, integers, double,
 // string, typed lists, list, map, or a custom object that a codec extension
 // knows how to write.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The description of the project that an engine runs: its asset folder, ICU
 // data file and application library, the entry point and its arguments.
 #ifndef PLATFORM_CPP_CLIENT_WRAPPER_INCLUDE_FLUTTER_ENGINE_PROJECT_H_

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Writes and reads encodable values in the standard message codec's binary
 // format. An extension derives from it, handles its own type codes (128-255)
 // and custom values, and passes everything else on to this class. Inside lists

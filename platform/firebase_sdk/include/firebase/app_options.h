@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The options of one app, as the app module keeps them.
 #ifndef PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_APP_OPTIONS_H_
 #define PLATFORM_FIREBASE_SDK_INCLUDE_FIREBASE_APP_OPTIONS_H_

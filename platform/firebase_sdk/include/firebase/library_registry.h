@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The app module's process-wide registry of libraries and their versions, and
 // the agent string made from it. The registry and the app registry share one
 // recursive lock.

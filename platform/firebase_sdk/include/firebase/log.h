@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The app module's log: printf-style messages with a level. Messages below the
 // threshold (INFO) are dropped; the rest go, one at a time, to the log sink. The
 // default sink writes "<PREFIX>: <text>\n" to standard output and the same

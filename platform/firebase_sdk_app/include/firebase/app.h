@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The app module's app object and its process-wide app registry: OpenApp
 // creates an app (completing missing required options from the options file
 // and starting its heartbeat), ListApps lists the live ones. Apps are never

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // What one decode may hold at once. The standard reader and the readers of
 // custom types that read their own bodies share these guards, so that every
 // reader counts nesting the same way and checks every size against the same

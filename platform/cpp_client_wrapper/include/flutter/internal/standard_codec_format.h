@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The standard codec's wire format as the serializers write and read it: the
 // type codes and the 1-, 3- or 5-byte size form, and a string value. Internal
 // to the codec and to the extensions that write and read their own bodies

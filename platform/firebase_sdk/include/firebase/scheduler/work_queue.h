@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // A task queue with one worker thread of its own: tasks run one at a time, each
 // to completion, in the order in which they become due. The app module gives
 // each app's heartbeat controller one such queue.

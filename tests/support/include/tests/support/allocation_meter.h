@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Test and benchmark helper: a replacement of the global operator new and
 // delete that counts heap blocks and the bytes in use, and a meter that reads
 // the counts over a stretch of code. Link allocation_meter.cc into a program

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Test helper: a binary messenger that keeps the handlers set on it and lets a
 // test deliver bytes to a channel and read back every reply sent for them.
 #ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_FAKE_MESSENGER_H_

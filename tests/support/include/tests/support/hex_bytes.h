@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Test helper: bytes written as hex pairs, optionally separated by spaces,
 // e.g. "0C 01 00". A malformed table entry fails the test that uses it.
 #ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_HEX_BYTES_H_

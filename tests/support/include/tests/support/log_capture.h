@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Test helper: records every log message emitted while it lives, instead of
 // sending it to the default sink. With all_levels it also records the messages
 // below the threshold (DEBUG and VERBOSE).

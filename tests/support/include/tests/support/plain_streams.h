@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Reading and writing a message through streams that a serializer can use only
 // by ByteStreamReader's and ByteStreamWriter's virtual calls, as it uses any
 // stream other than the message codec's own. The codec's streams are written

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The bridge's records as the lists of values that define them: ToFieldList
 // gives the list whose encoding is a record's body, FromFieldList checks a
 // list and builds the record from it. The codec writes and reads the records

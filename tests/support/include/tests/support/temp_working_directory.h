@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Test helper: makes an empty folder of its own the working directory while it
 // lives, so that the app module finds no options file unless a test writes
 // one; puts the previous working directory back and removes the folder after.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // Blocking request/reply over the engine's application interface, for the
 // stand-in applications: send one platform message and wait for its reply.
 // It uses only the FlutterAppHost functions, and the wait of reply_slot.h.

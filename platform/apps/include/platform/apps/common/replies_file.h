@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
 // The replies file of the scenario application: one line per argument the
 // application got, per reply (or timeout) of a request it sent, per error, and
 // the timing lines of a timed run. The application writes these lines; the
