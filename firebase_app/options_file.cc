@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "base/utf_conversion.h"
 #include "base/whole_file.h"
@@ -72,6 +73,44 @@ void WarnAboutUnsetItems(const AppOptionSet& options) {
   }
 }
 
+// FlatBuffers starts each of its messages with the position, written
+// "(line, column)" when it is built for Windows and "line: column" elsewhere.
+// The Windows form is written on every platform, so that a tool built for
+// Linux shows the very lines keldan.exe logs.
+std::string WindowsPositions(const std::string& messages) {
+  std::string out;
+  out.reserve(messages.size() + 4);
+  size_t start = 0;
+  while (start <= messages.size()) {
+    size_t end = messages.find('\n', start);
+    if (end == std::string::npos) end = messages.size();
+    const std::string_view line(messages.data() + start, end - start);
+    // "<digits>: <digits>: " at the start of the line.
+    size_t line_end = 0;
+    while (line_end < line.size() && line[line_end] >= '0' && line[line_end] <= '9') ++line_end;
+    size_t column_end = line_end + 2;
+    while (column_end < line.size() && line[column_end] >= '0' && line[column_end] <= '9') {
+      ++column_end;
+    }
+    const bool gcc_form = line_end > 0 && line.substr(line_end, 2) == ": " &&
+                          column_end > line_end + 2 && line.substr(column_end, 2) == ": ";
+    if (gcc_form) {
+      out += '(';
+      out += line.substr(0, line_end);
+      out += ", ";
+      out += line.substr(line_end + 2, column_end - line_end - 2);
+      out += ')';
+      out += line.substr(column_end);
+    } else {
+      out += line;
+    }
+    if (end == messages.size()) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 bool ParseAndMap(const char* text, AppOptionSet* options) {
   flatbuffers::IDLOptions parser_options;
   parser_options.skip_unexpected_fields_in_json = true;
@@ -80,7 +119,8 @@ bool ParseAndMap(const char* text, AppOptionSet* options) {
 
   if (!parser.Parse(kOptionsFileSchema, nullptr, nullptr)) {
     LogError("parse_schema_ok");
-    LogAssert("Failed to load Firebase resource schema: %s.", parser.error_.c_str());
+    LogAssert("Failed to load Firebase resource schema: %s.",
+              WindowsPositions(parser.error_).c_str());
     return false;
   }
   // The file's text is parsed as one JSON object and nothing else: schema
@@ -90,7 +130,7 @@ bool ParseAndMap(const char* text, AppOptionSet* options) {
     LogError(
         "Failed to parse Firebase config: %s. Check the config string passed to "
         "App::CreateFromJsonConfig()",
-        parser.error_.c_str());
+        WindowsPositions(parser.error_).c_str());
     return false;
   }
 

@@ -283,25 +283,28 @@ TEST(ParseOptionsJson, MapsTheFileAndLogsInOrder) {
          lines.insert(lines.end(), kAllWarnings.begin(), kAllWarnings.end());
          return lines;
        }()},
+      // The parser's position reads "(line, column)" on every platform, as
+      // FlatBuffers writes it when built for Windows.
       {"empty text",
        {},
        "",
        false,
        {},
-       {std::string("E Failed to parse Firebase config: *input file is empty") + kParseErrorEnd}},
+       {std::string("E Failed to parse Firebase config: (1, 0): error: input file is empty") +
+        kParseErrorEnd}},
       {"only white space and comments",
        {},
        " \n\t// note\n/* block */ \r\n",
        false,
        {},
        {std::string("E Failed to parse Firebase config: *input file is empty") + kParseErrorEnd}},
-      {"declared string given a number",
+      {"declared string given a number, on the third line",
        {},
-       R"({"project_info": {"project_id": 5}})",
+       "{\n\"project_info\": {\n  \"project_id\": 5}}",
        false,
        {},
-       {std::string("E Failed to parse Firebase config: *expecting: string constant instead got: "
-                    "integer constant") +
+       {std::string("E Failed to parse Firebase config: (3, 17): error: expecting: string "
+                    "constant instead got: integer constant") +
         kParseErrorEnd}},
       {"unterminated object",
        {},

@@ -40,15 +40,11 @@ constexpr char kGoodFile[] = R"({
               "api_key": [{"current_key": "AIzaSecretKey1234"}]}]
 })";
 
-// The parser writes a position as "(line, column)" on Windows and as
-// "line: column" elsewhere.
+// The parser's message, with its position written "(line, column)" on every
+// platform, as keldan.exe logs it.
 std::string ParseError(int line, int column, const std::string& error) {
-#ifdef _WIN32
-  const std::string position = "(" + std::to_string(line) + ", " + std::to_string(column) + ")";
-#else
-  const std::string position = std::to_string(line) + ": " + std::to_string(column);
-#endif
-  return "Failed to parse Firebase config: " + position + ": error: " + error +
+  return "Failed to parse Firebase config: (" + std::to_string(line) + ", " +
+         std::to_string(column) + "): error: " + error +
          ". Check the config string passed to App::CreateFromJsonConfig()";
 }
 
