@@ -70,12 +70,23 @@ endfunction()
 # keldan_test(NAME name SOURCES ... LIBS ...)
 # One GoogleTest executable and one CTest entry for it. In the Windows build the
 # test runs under Wine through the cross-compiling emulator. Its timeout is the
-# test presets' one.
+# test presets' one. The target unit_tests builds every such executable and
+# nothing else (what the ThreadSanitizer build needs).
 function(keldan_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  # ThreadSanitizer's runtime brings operator new and delete of its own, which
+  # the allocation meter would replace: the ThreadSanitizer build leaves out
+  # the tests that meter allocations (single-threaded measurements).
+  if(KELDAN_TSAN AND keldan_allocation_meter IN_LIST T_LIBS)
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(NOT TARGET unit_tests)
+    add_custom_target(unit_tests)
+  endif()
+  add_dependencies(unit_tests ${T_NAME})
 endfunction()
 
 # keldan_fuzzer(NAME name SOURCES ... LIBS ... FLOOR edges [INCLUDES ...]

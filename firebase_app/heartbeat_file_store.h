@@ -5,7 +5,8 @@
 // of loading and saving are pure code (heartbeat_file_store.cc) over the file
 // operations of a StoreFileSystem; the constructor that finds the path is per
 // platform (heartbeat_file_store_win.cc; the native Linux build keeps no
-// files, heartbeat_file_store_posix.cc, and every load and save gives false).
+// files, heartbeat_file_store_posix.cc, and every load and save gives false
+// unless a test chooses a file system of its own).
 //
 // Nothing locks the file: every open shares reading and writing. A save writes
 // the whole record to a temporary file beside the store and puts it in the
