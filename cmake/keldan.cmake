@@ -70,8 +70,9 @@ endfunction()
 # keldan_test(NAME name SOURCES ... LIBS ...)
 # One GoogleTest executable and one CTest entry for it. In the Windows build the
 # test runs under Wine through the cross-compiling emulator. Its timeout is the
-# test presets' one. The target unit_tests builds every such executable and
-# nothing else (what the ThreadSanitizer build needs).
+# test presets' one. Its CTest entry has the label "unit", and the target
+# unit_tests builds every such executable and nothing else: the
+# ThreadSanitizer build builds and runs just these.
 function(keldan_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   # ThreadSanitizer's runtime brings operator new and delete of its own, which
@@ -83,6 +84,7 @@ function(keldan_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS unit)
   if(NOT TARGET unit_tests)
     add_custom_target(unit_tests)
   endif()
