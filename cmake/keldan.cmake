@@ -259,10 +259,13 @@ function(keldan_delayed_imports)
   list(JOIN D_FUNCTIONS "\n" exports)
   file(CONFIGURE OUTPUT ${definition} CONTENT "LIBRARY ${D_DLL}\nEXPORTS\n${exports}\n")
   set(library ${CMAKE_CURRENT_BINARY_DIR}/lib${D_NAME}.a)
+  # dlltool names the library's symbols after the output path: written in the
+  # build folder by its bare name, so that no build's folder is in them.
   add_custom_command(
     OUTPUT ${library}
     COMMAND ${CMAKE_DLLTOOL} --input-def ${definition} --dllname ${D_DLL}
-            --output-delaylib ${library}
+            --output-delaylib lib${D_NAME}.a
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DEPENDS ${definition}
     COMMENT "Writing the delayed imports of ${D_DLL}"
     VERBATIM)
