@@ -28,10 +28,12 @@ TEST_INSTRUMENTS = [
 
 def shipped_from_bundle():
     """What the package must hold: the bundle's programs, libraries and data,
-    and the text that says what the folder is."""
+    the text that says what the folder is, the licence, the third-party
+    notices and the bill of materials."""
     names = {name for name in os.listdir(BUNDLE_DIR)
              if name.endswith((".exe", ".dll")) and os.path.isfile(os.path.join(BUNDLE_DIR, name))}
-    names.add("README.txt")
+    names.update(["README.txt", "LICENSE", "THIRD-PARTY-NOTICES.txt",
+                  "keldan-%s.spdx.json" % VERSION, "keldan-%s.cdx.json" % VERSION])
     for folder, _, files in os.walk(os.path.join(BUNDLE_DIR, "data")):
         for name in files:
             names.add(os.path.relpath(os.path.join(folder, name), BUNDLE_DIR).replace(os.sep, "/"))

@@ -8,6 +8,8 @@ byte changed. The password shows nowhere, and a wrong one stops the script
 in one line with nothing made. The packages are made from the Windows build
 as it is (--no-build) into the tests' folders, never into out/."""
 
+import hashlib
+import json
 import os
 import secrets
 import shutil
@@ -113,6 +115,56 @@ def test_signed_installer_holds_the_signed_files_of_the_zip(signed, tmp_path):
     installed = msi_tree(installer, tmp_path)
     assert sorted(installed) == sorted(packed)
     assert [name for name in packed if installed[name] != packed[name]] == []
+
+
+def test_signed_packages_bill_of_materials_lists_the_signed_files(signed, tmp_path):
+    package, installer, _, _ = signed
+    name = "keldan-%s.spdx.json" % TOP[len("keldan-"):]
+    for files in [zip_tree(package), msi_tree(installer, tmp_path)]:
+        listed = {f["fileName"][2:]: f["checksums"][0]["checksumValue"]
+                  for f in json.loads(files[name])["files"]}
+        assert listed == {path: hashlib.sha256(data).hexdigest()
+                          for path, data in files.items() if path != name}
+    beside = os.path.join(os.path.dirname(package), name)
+    with open(beside, "rb") as f:
+        assert f.read() == zip_tree(package)[name]
+
+
+def compare_signed(signed_package, unsigned_package):
+    return subprocess.run([os.path.join(ROOT, "packaging", "compare-signed"), signed_package,
+                           unsigned_package], stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=600)
+
+
+@pytest.mark.parametrize("kind", ["zip", "msi"])
+def test_signed_package_is_the_unsigned_one_plus_signatures(signed, kind, tmp_path):
+    package, installer, _, _ = signed
+    signed_package, unsigned = (package, PACKAGE) if kind == "zip" else (installer, INSTALLER)
+    done = compare_signed(signed_package, unsigned)
+    assert done.returncode == 0, done.stdout + done.stderr
+    assert "once its signature is removed" in done.stdout
+    # A file changed besides its signature is named.
+    changed = str(tmp_path / ("changed." + kind))
+    if kind == "zip":
+        with zipfile.ZipFile(package) as source, zipfile.ZipFile(changed, "w") as target:
+            for item in source.infolist():
+                data = source.read(item)
+                if item.filename.endswith("/README.txt"):
+                    data += b"\r\n"
+                target.writestr(item, data)
+    else:
+        shutil.copy(unsigned, changed)
+        signed_package, unsigned = installer, changed
+        with open(changed, "r+b") as f:
+            data = f.read()
+            # A byte of the files' data, half way into the cabinet.
+            offset = data.find(b"MSCF") + (len(data) - data.find(b"MSCF")) // 2
+            f.seek(offset)
+            f.write(bytes([data[offset] ^ 0xFF]))
+        changed = signed_package
+    done = compare_signed(changed, unsigned)
+    assert done.returncode == 1, done.stdout + done.stderr
+    assert "DIFFERS" in done.stdout
 
 
 def test_password_shows_in_no_output_log_or_command_line(certificate, signed):
