@@ -68,5 +68,32 @@ TEST(Hex, DigitValues) {
   }
 }
 
+TEST(Hex, NumbersWriteAndReadBackInLowercase) {
+  EXPECT_EQ(HexNumber(0), "0");
+  EXPECT_EQ(HexNumber(0xABC, 8), "00000abc");
+  EXPECT_EQ(HexNumber<wchar_t>(0xFFFFFFFFFFFFFFFFull, 4), L"ffffffffffffffff");
+  const struct {
+    const char* label;
+    std::wstring_view digits;
+    bool ok;
+    uint64_t value;  // when ok
+  } kCases[] = {
+      {"one digit", L"0", true, 0},
+      {"zeros in front", L"000000ab", true, 0xAB},
+      {"sixteen digits", L"ffffffffffffffff", true, 0xFFFFFFFFFFFFFFFFull},
+      {"above 64 bits", L"10000000000000000", false, 0},
+      {"empty", L"", false, 0},
+      {"uppercase", L"AB", false, 0},
+      {"not a digit", L"1g", false, 0},
+      {"separator", L"1.2", false, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    uint64_t value = 7;
+    EXPECT_EQ(ParseHexNumber(c.digits, &value), c.ok);
+    EXPECT_EQ(value, c.ok ? c.value : 7);
+  }
+}
+
 }  // namespace
 }  // namespace keldan

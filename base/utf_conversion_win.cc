@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <new>
 
 #include "base/utf_conversion.h"
 
@@ -16,6 +17,15 @@ namespace {
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide strings hold UTF-16 units");
 
 Status CodeFailure(DWORD code) { return Failure("failed with code " + std::to_string(code)); }
+
+template <typename Text, typename Input>
+Text OrEmpty(StatusOr<Text> (*convert)(Input), Input input) noexcept {
+  try {
+    return convert(input).value_or(Text());
+  } catch (const std::bad_alloc&) {
+    return Text();
+  }
+}
 
 }  // namespace
 
@@ -60,6 +70,22 @@ StatusOr<std::wstring> ToWideLenient(std::string_view utf8) {
   }
   result.resize(static_cast<size_t>(written));
   return result;
+}
+
+std::wstring ToWideStrictOrEmpty(std::string_view utf8) {
+  return OrEmpty<std::wstring, std::string_view>(&ToWideStrict, utf8);
+}
+
+std::string ToUtf8StrictOrEmpty(std::wstring_view utf16) {
+  return OrEmpty<std::string, std::wstring_view>(&ToUtf8Strict, utf16);
+}
+
+std::wstring ToWideLenientOrEmpty(std::string_view utf8) {
+  return OrEmpty<std::wstring, std::string_view>(&ToWideLenient, utf8);
+}
+
+std::string ToUtf8LenientOrEmpty(std::wstring_view utf16) {
+  return OrEmpty<std::string, std::wstring_view>(&ToUtf8Lenient, utf16);
 }
 
 }  // namespace keldan

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/executable_folder.h"
 #include "bench/first_paint_libraries.h"
 
 namespace keldan::bench {
@@ -26,27 +27,15 @@ template <typename Function>
 AnyFunction Erase(Function* function) {
   return reinterpret_cast<AnyFunction>(function);
 }
+// The plugin libraries come from the plugin list, the one that keldan.exe's
+// plugin table is made from.
+#define KELDAN_IMPORTED_PLUGIN_ENTRY(registrar_name, library_file, entry) Erase(&entry),
 AnyFunction const volatile kImported[] = {
     Erase(&FlutterDesktopGetDpiForMonitor),
-    Erase(&ConnectivityPlusWindowsPluginRegisterWithRegistrar),
-    Erase(&FlutterSecureStorageWindowsPluginRegisterWithRegistrar),
-    Erase(&ScreenRetrieverPluginRegisterWithRegistrar),
-    Erase(&UrlLauncherWindowsRegisterWithRegistrar),
-    Erase(&WindowManagerPluginRegisterWithRegistrar),
-};
+    KELDAN_FOR_EACH_PLUGIN_LIBRARY(KELDAN_IMPORTED_PLUGIN_ENTRY)};
+#undef KELDAN_IMPORTED_PLUGIN_ENTRY
 
-constexpr wchar_t kApplicationLibrary[] = L"data\\app.so";
-
-// The folder of this program, with its trailing backslash; empty when the
-// system cannot give it.
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::wstring();
-  const std::wstring program(path, length);
-  const size_t slash = program.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1);
-}
+constexpr wchar_t kApplicationLibrary[] = L"\\data\\app.so";
 
 }  // namespace
 
@@ -56,13 +45,13 @@ bool LoadLibrariesFirst() {
   for (AnyFunction function : kImported) {
     if (function == nullptr) return false;
   }
-  const std::wstring folder = ProgramFolder();
-  if (folder.empty()) {
-    std::fprintf(stderr, "keldan_floor: the program's own path is unknown (error %lu)\n",
-                 GetLastError());
+  const keldan::StatusOr<std::wstring> folder = keldan::ExecutableFolder();
+  if (!folder.ok()) {
+    std::fprintf(stderr, "keldan_floor: the program's own folder is unknown: %s\n",
+                 folder.status().message().c_str());
     return false;
   }
-  const std::wstring library = folder + kApplicationLibrary;
+  const std::wstring library = *folder + kApplicationLibrary;
   // Kept loaded until the process ends, as the engine keeps it.
   if (LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) == nullptr) {
     std::fprintf(stderr,

@@ -36,6 +36,9 @@
 #include <cwchar>
 #include <string>
 
+#include "base/executable_folder.h"
+#include "base/scoped_handle.h"
+#include "base/stopwatch.h"
 #include "bench/show_hook.h"
 
 namespace {
@@ -47,8 +50,7 @@ struct Watch {
   const wchar_t* window_class = nullptr;
   const wchar_t* title = nullptr;
   DWORD process_id = 0;
-  LARGE_INTEGER start = {};
-  LARGE_INTEGER frequency = {};
+  int64_t start = 0;  // the counter just before CreateProcessW
   long long shown_us = -1;
   const char* seen_by = "none";
   long long creating_us = -1;  // the window's creation began, seen by the hook
@@ -70,14 +72,12 @@ void Notice(Watch* watch, long long when_us, long long* figure) {
   }
 }
 
-long long Microseconds(const Watch& watch, LONGLONG counter) {
-  return (counter - watch.start.QuadPart) * 1000000 / watch.frequency.QuadPart;
+long long Microseconds(const Watch& watch, int64_t counter) {
+  return keldan::CounterMicros(watch.start, counter);
 }
 
 long long MicrosecondsSinceStart(const Watch& watch) {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return Microseconds(watch, now.QuadPart);
+  return Microseconds(watch, keldan::CounterNow());
 }
 
 // True for a visible top-level window of the watched process, class and title.
@@ -114,7 +114,7 @@ void DrainMessages(Watch* watch) {
                                     message.message == keldan::bench::kShownMessage);
     if (from_hook) {
       if (static_cast<DWORD>(message.wParam) != watch->process_id) continue;
-      const long long when = Microseconds(*watch, static_cast<LONGLONG>(message.lParam));
+      const long long when = Microseconds(*watch, static_cast<int64_t>(message.lParam));
       if (message.message == keldan::bench::kCreatingMessage) {
         if (watch->creating_us < 0) watch->creating_us = when;
       } else if (message.message == keldan::bench::kShowingMessage) {
@@ -128,28 +128,28 @@ void DrainMessages(Watch* watch) {
   }
 }
 
-// Sets up the block the hook reads and installs the hook for every thread of
-// the desktop. Gives the hook handle, or null when the hook cannot be used;
-// polling alone is then left.
-HHOOK InstallShowHook(const wchar_t* window_class, HANDLE* mapping) {
-  *mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                sizeof(keldan::bench::ShowHookShared),
-                                keldan::bench::kShowHookMappingName);
-  if (*mapping == nullptr) return nullptr;
+// Sets up the block the hook reads (in *mapping, which must stay open while
+// the hook runs) and installs the hook for every thread of the desktop. Gives
+// the hook handle, or null when the hook cannot be used; polling alone is then
+// left.
+HHOOK InstallShowHook(const wchar_t* window_class, keldan::ScopedHandle* mapping) {
+  mapping->reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                    sizeof(keldan::bench::ShowHookShared),
+                                    keldan::bench::kShowHookMappingName));
+  if (!mapping->valid()) return nullptr;
   auto* shared = static_cast<keldan::bench::ShowHookShared*>(
-      MapViewOfFile(*mapping, FILE_MAP_WRITE, 0, 0, sizeof(keldan::bench::ShowHookShared)));
+      MapViewOfFile(mapping->get(), FILE_MAP_WRITE, 0, 0, sizeof(keldan::bench::ShowHookShared)));
   if (shared == nullptr) return nullptr;
   shared->timer_thread_id = GetCurrentThreadId();
   wcsncpy(shared->window_class, window_class, keldan::bench::kClassNameCapacity - 1);
   shared->window_class[keldan::bench::kClassNameCapacity - 1] = L'\0';
   UnmapViewOfFile(shared);
 
-  // The hook library sits beside this program.
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  std::wstring library(path, length);
-  library = library.substr(0, library.find_last_of(L"\\/") + 1) + L"keldan_show_hook.dll";
+  // The hook library sits beside this program; it stays loaded while the
+  // hook runs, until the process ends.
+  const keldan::StatusOr<std::wstring> folder = keldan::ExecutableFolder();
+  if (!folder.ok()) return nullptr;
+  const std::wstring library = *folder + L"\\keldan_show_hook.dll";
   HMODULE module = LoadLibraryW(library.c_str());
   if (module == nullptr) return nullptr;
   auto* procedure = reinterpret_cast<HOOKPROC>(
@@ -175,7 +175,7 @@ int wmain(int argc, wchar_t** argv) {
   // The thread's message queue must exist before the hook posts to it.
   MSG message;
   PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-  HANDLE mapping = nullptr;
+  keldan::ScopedHandle mapping;
   HHOOK hook = InstallShowHook(watch.window_class, &mapping);
   if (hook == nullptr) std::fprintf(stderr, "keldan_launch_timer: polling only\n");
   // A millisecond timer granularity for the waits below.
@@ -184,8 +184,9 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
-  QueryPerformanceFrequency(&watch.frequency);
-  QueryPerformanceCounter(&watch.start);
+  // The counter's frequency is looked up before the timing starts.
+  keldan::CounterTicksPerSecond();
+  watch.start = keldan::CounterNow();
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       nullptr, &startup, &process)) {
     std::fprintf(stderr, "keldan_launch_timer: cannot start the program (error %lu)\n",
@@ -194,10 +195,13 @@ int wmain(int argc, wchar_t** argv) {
   }
   const long long started_us = MicrosecondsSinceStart(watch);
   watch.process_id = process.dwProcessId;
+  const keldan::ScopedHandle thread(process.hThread);
+  const keldan::ScopedHandle launched(process.hProcess);
 
   long long ended_us = -1;
+  const HANDLE waited_for = launched.get();
   for (;;) {
-    DWORD wait = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1, QS_ALLINPUT);
+    DWORD wait = MsgWaitForMultipleObjects(1, &waited_for, FALSE, 1, QS_ALLINPUT);
     if (wait == WAIT_OBJECT_0) {
       ended_us = MicrosecondsSinceStart(watch);
       break;
@@ -209,18 +213,15 @@ int wmain(int argc, wchar_t** argv) {
   DrainMessages(&watch);
 
   DWORD exit_code = 0;
-  GetExitCodeProcess(process.hProcess, &exit_code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(launched.get(), &exit_code);
   if (hook != nullptr) UnhookWindowsHookEx(hook);
-  if (mapping != nullptr) CloseHandle(mapping);
+  mapping.Close();
   timeEndPeriod(1);
   std::printf(
       "shown_us=%lld ended_us=%lld exit=%lu seen_by=%s showing_us=%lld hook_us=%lld poll_us=%lld "
       "started_us=%lld creating_us=%lld start_counter=%lld counter_frequency=%lld\n",
       watch.shown_us, ended_us, static_cast<unsigned long>(exit_code), watch.seen_by,
       watch.showing_us, watch.hook_us, watch.poll_us, started_us, watch.creating_us,
-      static_cast<long long>(watch.start.QuadPart),
-      static_cast<long long>(watch.frequency.QuadPart));
+      static_cast<long long>(watch.start), static_cast<long long>(keldan::CounterTicksPerSecond()));
   return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <cwchar>
 
+#include "base/scoped_handle.h"
+#include "base/stopwatch.h"
 #include "bench/show_hook.h"
 
 namespace {
@@ -19,10 +21,11 @@ using keldan::bench::ShowHookShared;
 // the shared block; null when there is none.
 const ShowHookShared* SharedBlock() {
   static const ShowHookShared* shared = [] {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, keldan::bench::kShowHookMappingName);
-    if (mapping == nullptr) return static_cast<const ShowHookShared*>(nullptr);
-    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(ShowHookShared));
-    CloseHandle(mapping);  // the view keeps the block alive
+    // The view keeps the block alive once the mapping's handle is closed.
+    const keldan::ScopedHandle mapping(
+        OpenFileMappingW(FILE_MAP_READ, FALSE, keldan::bench::kShowHookMappingName));
+    if (!mapping.valid()) return static_cast<const ShowHookShared*>(nullptr);
+    void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(ShowHookShared));
     return static_cast<const ShowHookShared*>(view);
   }();
   return shared;
@@ -36,13 +39,12 @@ bool IsReportedWindow(const ShowHookShared& shared, HWND window) {
 }
 
 void Report(UINT message, HWND window, bool* reported) {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
+  const int64_t now = keldan::CounterNow();
   const ShowHookShared* shared = SharedBlock();
   if (*reported || shared == nullptr || !IsReportedWindow(*shared, window)) return;
   *reported = true;
   PostThreadMessageW(shared->timer_thread_id, message, GetCurrentProcessId(),
-                     static_cast<LPARAM>(now.QuadPart));
+                     static_cast<LPARAM>(now));
 }
 
 bool creating_reported = false;

@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "firebase_app/heartbeat_file_store.h"
 
-#include <cwchar>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "base/executable_folder.h"
+#include "base/hex.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -29,40 +33,14 @@ uint32_t PathHash(const std::wstring& path) {
   return hash;
 }
 
-std::wstring Hex(uint64_t value, int min_digits) {
-  wchar_t text[24];
-  std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%0*llx", min_digits,
-                static_cast<unsigned long long>(value));
-  return text;
-}
-
-// The folder part of path, with its trailing separator ("" when there is none).
-std::wstring FolderWithSeparator(const std::wstring& path) {
-  const size_t separator = path.find_last_of(L"/\\");
-  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
-}
-
 // Reads the hexadecimal number (lower-case digits) at text[*position], up to
 // the next '.'; false when there is none or it does not fit 64 bits.
 bool ReadHexField(const std::wstring& text, size_t* position, uint64_t* value) {
-  uint64_t number = 0;
-  size_t i = *position;
-  for (; i < text.size() && text[i] != L'.'; ++i) {
-    const wchar_t c = text[i];
-    int digit;
-    if (c >= L'0' && c <= L'9') {
-      digit = c - L'0';
-    } else if (c >= L'a' && c <= L'f') {
-      digit = c - L'a' + 10;
-    } else {
-      return false;
-    }
-    if (number >> 60 != 0) return false;
-    number = number * 16 + static_cast<uint64_t>(digit);
+  const size_t end = std::min(text.find(L'.', *position), text.size());
+  if (!keldan::ParseHexNumber(std::wstring_view(text).substr(*position, end - *position), value)) {
+    return false;
   }
-  if (i == *position) return false;
-  *position = i;
-  *value = number;
+  *position = end;
   return true;
 }
 
@@ -170,9 +148,11 @@ bool HeartbeatFileStore::SaveRecord(const HeartbeatRecord& record) {
 
 std::wstring HeartbeatFileStore::TemporaryPath() const {
   if (files_ == nullptr) return std::wstring();
-  return FolderWithSeparator(path_) + kTemporaryPrefix + Hex(PathHash(path_), 8) + L"." +
-         Hex(files_->CurrentProcessId(), 1) + L"." + Hex(files_->CurrentProcessStartTime(), 1) +
-         L"." + Hex(files_->CurrentThreadId(), 1) + kTemporarySuffix;
+  return keldan::FolderOfFileWithSeparator(path_) + kTemporaryPrefix +
+         keldan::HexNumber<wchar_t>(PathHash(path_), 8) + L"." +
+         keldan::HexNumber<wchar_t>(files_->CurrentProcessId()) + L"." +
+         keldan::HexNumber<wchar_t>(files_->CurrentProcessStartTime()) + L"." +
+         keldan::HexNumber<wchar_t>(files_->CurrentThreadId()) + kTemporarySuffix;
 }
 
 void HeartbeatFileStore::RemoveLeftovers() {
@@ -184,7 +164,7 @@ void HeartbeatFileStore::RemoveLeftovers() {
   // writing), so only files of processes that no longer run go; the start
   // time tells a process from a later one that reuses its id. Files of any
   // other name are never touched.
-  const std::wstring folder = FolderWithSeparator(path_);
+  const std::wstring folder = keldan::FolderOfFileWithSeparator(path_);
   for (const std::wstring& name : files_->ListFiles(folder, kTemporaryPrefix)) {
     uint32_t process_id;
     uint64_t start_time;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/scoped_handle.h"
 #include "firebase/library_registry.h"
 #include "firebase_app/heartbeat_controller.h"
 #include "firebase_app/heartbeat_file_store.h"
@@ -92,12 +93,12 @@ void WriteBytes(const std::wstring& path, const Bytes& bytes) {
 std::vector<std::wstring> StoreFilesStartingWith(const std::wstring& prefix) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((StoreFolder() + L"/" + prefix + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  const keldan::ScopedFindHandle search(
+      FindFirstFileW((StoreFolder() + L"/" + prefix + L"*").c_str(), &found));
+  if (!search.valid()) return names;
   do {
     names.push_back(found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  } while (FindNextFileW(search.get(), &found));
   return names;
 }
 
@@ -268,15 +269,15 @@ TEST_F(StoreFileTest, SaveWhileOthersHoldTheFile) {
     const std::wstring path = PathOf(".held");
     HeartbeatFileStore store(".held", logger_);
     ASSERT_TRUE(store.SaveRecord(first));
-    HANDLE holder = INVALID_HANDLE_VALUE;
+    keldan::ScopedHandle holder;
     if (test_case.share != kNotHeld) {
-      holder = CreateFileW(path.c_str(), GENERIC_READ, test_case.share, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-      ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+      holder.reset(CreateFileW(path.c_str(), GENERIC_READ, test_case.share, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+      ASSERT_TRUE(holder.valid());
     }
     keldan::test::LogCapture log;
     EXPECT_EQ(store.SaveRecord(second), test_case.saved);
-    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+    holder.Close();
     EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(test_case.saved ? second : first));
     if (test_case.saved) {
       EXPECT_THAT(log.texts(), ElementsAre());

@@ -19,10 +19,6 @@ const char* const kOptionsFileNames[kOptionsFileNameCount] = {"google-services-d
 
 namespace {
 
-bool HasRequiredOptions(const AppOptionSet& options) {
-  return !options.app_id.empty() && !options.api_key.empty() && !options.project_id.empty();
-}
-
 // Assigns the string when the file holds it (an empty string counts as held).
 void AssignIfPresent(const flatbuffers::String* value, std::string* field) {
   if (value != nullptr) field->assign(value->c_str(), value->size());
@@ -229,10 +225,10 @@ bool FillMissingRequiredOptions(const std::string& folder, AppOptionSet* options
   if (!HasRequiredOptions(*options)) {
     AppOptionSet from_file;
     if (ReadOptionsFromConfigFiles(folder, &from_file)) {
-      // Only the three required fields are taken, and only where they are empty.
-      if (options->app_id.empty()) options->app_id = from_file.app_id;
-      if (options->api_key.empty()) options->api_key = from_file.api_key;
-      if (options->project_id.empty()) options->project_id = from_file.project_id;
+      // Only the required fields are taken, and only where they are empty.
+      for (const RequiredOption& option : kRequiredOptions) {
+        if ((options->*option.field).empty()) options->*option.field = from_file.*option.field;
+      }
     } else {
       LogError("Failed to load default options when attempting to populate missing fields");
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/scoped_handle.h"
 #include "firebase_app/options_file.h"
 #include "gtest/gtest.h"
 
@@ -20,14 +21,14 @@ TEST(ReadOptionsFileWindows, ReadsAFileThatOthersHoldOpenForWriting) {
       << R"({"project_info": {"project_id": "p"}, "client": [{"client_info":
             {"mobilesdk_app_id": "a", "android_client_info": {"package_name": "x"}},
             "api_key": [{"current_key": "k"}]}]})";
-  HANDLE other = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  keldan::ScopedHandle other(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(other.valid());
   AppOptionSet options;
   EXPECT_TRUE(ReadOptionsFile(path.u8string(), &options));
   EXPECT_EQ(options.api_key, "k");
-  CloseHandle(other);
+  other.Close();
   std::filesystem::remove(path);
 }
 

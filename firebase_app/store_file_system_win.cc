@@ -143,14 +143,13 @@ class WindowsStoreFileSystem : public StoreFileSystem {
                                       const std::wstring& prefix) override {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    const keldan::ScopedFindHandle search(FindFirstFileW((folder + prefix + L"*").c_str(), &found));
+    if (!search.valid()) return names;
     do {
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         names.push_back(found.cFileName);
       }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
     return names;
   }
 

@@ -43,8 +43,6 @@ using flutter::NestingLevel;
 using flutter::PendingValues;
 using Serializer = PigeonInternalCodecSerializer;
 
-constexpr char kInvalidSubscript[] = "invalid vector subscript";
-
 template <typename Record>
 constexpr uint8_t kRecordType = 0;
 template <>
@@ -282,7 +280,7 @@ class BodyFailure {
  private:
   [[noreturn, gnu::noinline]] void Throw() const {
     if (text_ != nullptr) throw CodecError(text_);
-    throw CodecError(kInvalidSubscript);
+    throw CodecError(flutter::kInvalidSubscript);
   }
 
   const char* text_ = nullptr;

@@ -17,7 +17,6 @@ using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableValue;
 
-constexpr char kInvalidSubscript[] = "invalid vector subscript";
 constexpr char kAppNameNull[] = "app_name_arg unexpectedly null.";
 constexpr char kEnabledNull[] = "enabled_arg unexpectedly null.";
 constexpr char kRequestNull[] = "initialize_app_request_arg unexpectedly null.";
@@ -44,7 +43,7 @@ const EncodableList& ArgumentList(const EncodableValue& message) {
 }
 
 const EncodableValue& Argument(const EncodableList& arguments, size_t index) {
-  if (index >= arguments.size()) throw RequestError(kInvalidSubscript);
+  if (index >= arguments.size()) throw RequestError(flutter::kInvalidSubscript);
   return arguments[index];
 }
 

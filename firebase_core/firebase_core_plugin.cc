@@ -50,9 +50,9 @@ CoreInitializeResponse ResponseOfApp(const firebase::App& app) {
 FlutterError MissingOptionsError(const std::string& app_name,
                                  const firebase::AppOptionSet& requested) {
   std::vector<const char*> missing;
-  if (requested.app_id.empty()) missing.push_back("App ID");
-  if (requested.api_key.empty()) missing.push_back("API key");
-  if (requested.project_id.empty()) missing.push_back("project ID");
+  for (const firebase::RequiredOption& option : firebase::kRequiredOptions) {
+    if ((requested.*option.field).empty()) missing.push_back(option.name);
+  }
   std::string message = "The app \"" + app_name +
                         "\" was not created: it needs an App ID, an API key and a project ID.";
   if (!missing.empty()) {

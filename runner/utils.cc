@@ -67,10 +67,6 @@ std::string ConvertWideToUtf8(const wchar_t* text) {
     return std::string();
   }
   // The strict conversion fails on invalid UTF-16 instead of substituting a
-  // replacement character, and gives an empty result when it fails.
-  try {
-    return keldan::ToUtf8Strict(std::wstring_view(text)).value_or(std::string());
-  } catch (const std::bad_alloc&) {
-    return std::string();
-  }
+  // replacement character.
+  return keldan::ToUtf8StrictOrEmpty(text);
 }

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "base/dark_mode.h"
+#include "base/scoped_handle.h"
 #include "runner/window_policy.h"
 
 namespace {
@@ -22,9 +24,6 @@ constexpr const wchar_t kThemeSettingKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr const wchar_t kThemeSettingValue[] = L"AppsUseLightTheme";
 
-// DWMWA_USE_IMMERSIVE_DARK_MODE; older SDK headers lack the name.
-constexpr DWORD kDarkModeAttribute = 20;
-
 // Live Win32Window objects. Main thread only.
 int32_t g_live_window_objects = 0;
 
@@ -32,17 +31,16 @@ int32_t g_live_window_objects = 0;
 // where it offers the function; it is looked up by name because older systems
 // do not have it.
 void EnableNonClientDpiScalingIfOffered(HWND window) {
-  HMODULE user32 = ::LoadLibraryA("User32.dll");
-  if (user32 == nullptr) {
+  const keldan::ScopedModule user32(::LoadLibraryA("User32.dll"));
+  if (!user32.valid()) {
     return;
   }
   using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
-  FARPROC found = ::GetProcAddress(user32, "EnableNonClientDpiScaling");
+  FARPROC found = ::GetProcAddress(user32.get(), "EnableNonClientDpiScaling");
   if (found != nullptr) {
     auto enable = reinterpret_cast<EnableNonClientDpiScalingFn>(reinterpret_cast<void*>(found));
     enable(window);
   }
-  ::FreeLibrary(user32);
 }
 
 }  // namespace
@@ -113,17 +111,15 @@ bool Win32Window::Open(const std::wstring& title, const LogicalPoint& origin,
   return OnWindowCreated();
 }
 
-bool Win32Window::MakeVisible() { return ::ShowWindow(hwnd_, SW_SHOWNORMAL) != 0; }
+bool Win32Window::MakeVisible() { return ::ShowWindow(hwnd_.get(), SW_SHOWNORMAL) != 0; }
 
 void Win32Window::Dispose() {
   OnWindowDestroying();
 
-  if (hwnd_ != nullptr) {
-    // Sends WM_DESTROY at once, whose handling clears hwnd_ and re-enters
-    // Dispose; the window is not destroyed twice.
-    ::DestroyWindow(hwnd_);
-    hwnd_ = nullptr;
-  }
+  // Destroying the window sends WM_DESTROY at once, whose handling re-enters
+  // Dispose; the owner lets go of the window before it destroys it, so the
+  // window is not destroyed twice.
+  hwnd_.reset();
   if (g_live_window_objects == 0) {
     SharedWindowClass::Get().Unregister();
   }
@@ -131,7 +127,7 @@ void Win32Window::Dispose() {
 
 void Win32Window::AttachContent(HWND content) {
   content_hwnd_ = content;
-  ::SetParent(content, hwnd_);
+  ::SetParent(content, hwnd_.get());
   RECT frame = ClientBounds();
   ::MoveWindow(content, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                TRUE);
@@ -142,7 +138,7 @@ void Win32Window::SetExitOnClose(bool exit_on_close) { exit_on_close_ = exit_on_
 
 RECT Win32Window::ClientBounds() {
   RECT frame{};
-  ::GetClientRect(hwnd_, &frame);
+  ::GetClientRect(hwnd_.get(), &frame);
   return frame;
 }
 
@@ -163,7 +159,7 @@ LRESULT CALLBACK Win32Window::RouteWindowMessage(HWND window, UINT message, WPAR
     EnableNonClientDpiScalingIfOffered(window);
     // A window of this class created by anyone but Open has no owner.
     if (owner != nullptr) {
-      owner->hwnd_ = window;
+      owner->hwnd_.reset(window);
     }
     return ::DefWindowProcW(window, message, wparam, lparam);
   }
@@ -177,7 +173,7 @@ LRESULT CALLBACK Win32Window::RouteWindowMessage(HWND window, UINT message, WPAR
   // window hook through it) skipped the base handling: the controller would
   // live on and no quit message would end the loop, leaving a process without
   // a window. The base handling cleared hwnd_ when it ran.
-  if (message == WM_DESTROY && owner->hwnd_ == window) {
+  if (message == WM_DESTROY && owner->hwnd_.get() == window) {
     owner->HandleWindowDestroyed();
   }
   return result;
@@ -194,11 +190,13 @@ void Win32Window::ApplySystemTheme(HWND window) {
     return;
   }
   BOOL use_dark_mode = *dark ? TRUE : FALSE;
-  ::DwmSetWindowAttribute(window, kDarkModeAttribute, &use_dark_mode, sizeof(use_dark_mode));
+  ::DwmSetWindowAttribute(window, keldan::kDarkModeWindowAttribute, &use_dark_mode,
+                          sizeof(use_dark_mode));
 }
 
 void Win32Window::HandleWindowDestroyed() {
-  hwnd_ = nullptr;
+  // The window is going already: forgotten, not destroyed again.
+  hwnd_.release();
   // The child went with the window; never move a stale handle later.
   content_hwnd_ = nullptr;
   Dispose();

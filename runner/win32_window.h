@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "base/scoped_handle.h"
 #include "runner/window_policy.h"  // LogicalPoint, LogicalSize
 
 // Base class of the top-level window. Each object has at most one native
@@ -53,7 +54,7 @@ class Win32Window {
   RECT ClientBounds();
 
   // The native window, or null when there is none.
-  HWND GetHandle() const { return hwnd_; }
+  HWND GetHandle() const { return hwnd_.get(); }
 
   // The window procedure of the window class: binds the creating object at
   // WM_NCCREATE and hands every later message to that object's handler.
@@ -88,7 +89,10 @@ class Win32Window {
   void HandleWindowDestroyed();
 
   bool exit_on_close_ = false;
-  HWND hwnd_ = nullptr;
+  // The native window, destroyed with the owner unless its destruction began
+  // elsewhere (WM_DESTROY then lets go of it).
+  keldan::ScopedWindow hwnd_;
+  // The content child; the engine's view owns it, and it goes with hwnd_.
   HWND content_hwnd_ = nullptr;
 };
 

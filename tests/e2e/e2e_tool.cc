@@ -29,6 +29,7 @@
 #include <string>
 
 #include "base/hex.h"
+#include "base/scoped_handle.h"
 
 namespace {
 
@@ -82,12 +83,12 @@ int RunToEnd(const std::wstring& program, const std::wstring& tail, bool debug,
     std::fprintf(stderr, "keldan_e2e_tool: cannot start the program (error %lu)\n", GetLastError());
     return kLaunchFailedExitCode;
   }
+  const keldan::ScopedHandle thread(process.hThread);
+  const keldan::ScopedHandle started(process.hProcess);
   if (debug) WatchDebuggedProcess();
-  WaitForSingleObject(process.hProcess, INFINITE);
+  WaitForSingleObject(started.get(), INFINITE);
   DWORD exit_code = kLaunchFailedExitCode;
-  GetExitCodeProcess(process.hProcess, &exit_code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(started.get(), &exit_code);
   return static_cast<int>(exit_code);
 }
 
@@ -105,12 +106,12 @@ void WatchDebuggedProcess() {
     if (!WaitForDebugEvent(&event, INFINITE)) return;
     DWORD status = DBG_CONTINUE;
     switch (event.dwDebugEventCode) {
+      // The debugger owns the image files' handles that these events carry.
       case CREATE_PROCESS_DEBUG_EVENT:
-        if (event.u.CreateProcessInfo.hFile != nullptr)
-          CloseHandle(event.u.CreateProcessInfo.hFile);
+        keldan::ScopedHandle(event.u.CreateProcessInfo.hFile).Close();
         break;
       case LOAD_DLL_DEBUG_EVENT:
-        if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+        keldan::ScopedHandle(event.u.LoadDll.hFile).Close();
         break;
       case EXCEPTION_DEBUG_EVENT:
         if (event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT &&

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "base/scoped_handle.h"
 #include "base/utf_conversion.h"
 #include "firebase_app/heartbeat_record.h"
 
@@ -34,30 +35,22 @@ constexpr int kUsageExitCode = 125;
 constexpr DWORD kMaxHoldMs = 120000;
 constexpr DWORD kReleasePollMs = 20;
 
-// Windows' lenient conversion, as the store uses for its paths.
-std::string ToUtf8(const wchar_t* text) {
-  return keldan::ToUtf8Lenient(std::wstring_view(text)).value_or(std::string());
-}
-
 int Seed(int argc, wchar_t** argv) {
   const wchar_t* path = argv[2];
   HeartbeatRecord record;
-  record.latest_day = ToUtf8(argv[3]);
-  std::vector<std::string>& days = record.days_by_agent[ToUtf8(argv[4])];
-  for (int i = 5; i < argc; ++i) days.push_back(ToUtf8(argv[i]));
+  record.latest_day = keldan::ToUtf8LenientOrEmpty(argv[3]);
+  std::vector<std::string>& days = record.days_by_agent[keldan::ToUtf8LenientOrEmpty(argv[4])];
+  for (int i = 5; i < argc; ++i) days.push_back(keldan::ToUtf8LenientOrEmpty(argv[i]));
   const std::vector<uint8_t> bytes = firebase::heartbeat::EncodeHeartbeatRecord(record);
 
-  HANDLE file =
-      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  keldan::ScopedHandle file(
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
     std::fprintf(stderr, "keldan_store_tool: cannot create the file (error %lu)\n", GetLastError());
     return 1;
   }
-  DWORD written = 0;
-  const bool ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size();
-  CloseHandle(file);
+  const bool ok = file.WriteAll(bytes.data(), bytes.size()) == 0;
+  file.Close();
   if (!ok) {
     std::fprintf(stderr, "keldan_store_tool: cannot write the file\n");
     return 1;
@@ -67,24 +60,19 @@ int Seed(int argc, wchar_t** argv) {
 
 // The dump line of one file; see the usage at the top.
 std::string DescribeFile(const wchar_t* path) {
-  HANDLE file =
-      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "missing";
+  keldan::ScopedHandle file(CreateFileW(path, GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return "missing";
   LARGE_INTEGER size = {};
   std::vector<uint8_t> bytes;
-  bool too_large = !GetFileSizeEx(file, &size) ||
+  bool too_large = !GetFileSizeEx(file.get(), &size) ||
                    static_cast<uint64_t>(size.QuadPart) > firebase::heartbeat::kMaxStoreFileSize;
   if (!too_large) {
     bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() &&
-        !ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
-      read = 0;
-    }
-    bytes.resize(read);
+    bytes.resize(file.ReadUpTo(bytes.data(), bytes.size()));
   }
-  CloseHandle(file);
+  file.Close();
   if (too_large) return "too-large";
   if (bytes.empty()) return "empty";
   if (!firebase::heartbeat::IsValidHeartbeatFile(bytes.data(), bytes.size())) return "invalid";
@@ -116,9 +104,9 @@ int Hold(const wchar_t* path, const wchar_t* share_name, const wchar_t* release)
     std::fprintf(stderr, "keldan_store_tool: SHARE is none, rw or rwd\n");
     return kUsageExitCode;
   }
-  HANDLE file = CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  const keldan::ScopedHandle file(CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
     std::fprintf(stderr, "keldan_store_tool: cannot open the file (error %lu)\n", GetLastError());
     return 1;
   }
@@ -128,7 +116,6 @@ int Hold(const wchar_t* path, const wchar_t* share_name, const wchar_t* release)
     if (GetFileAttributesW(release) != INVALID_FILE_ATTRIBUTES) break;
     Sleep(kReleasePollMs);
   }
-  CloseHandle(file);
   return 0;
 }
 

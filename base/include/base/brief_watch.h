@@ -12,32 +12,9 @@
 
 #include <cstdint>
 
+#include "base/stopwatch.h"
+
 namespace keldan {
-
-// Time since construction, from the performance counter.
-class Stopwatch {
- public:
-  Stopwatch() { QueryPerformanceCounter(&start_); }
-
-  int64_t ElapsedMicros() const {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return (now.QuadPart - start_.QuadPart) * 1000000 / TicksPerSecond();
-  }
-
- private:
-  static int64_t TicksPerSecond() {
-    static const int64_t ticks = [] {
-      LARGE_INTEGER frequency;
-      return QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0
-                 ? static_cast<int64_t>(frequency.QuadPart)
-                 : int64_t{1000000};
-    }();
-    return ticks;
-  }
-
-  LARGE_INTEGER start_;
-};
 
 // Asks ready() until it gives true or `micros` have passed, giving the
 // processor to other ready threads between the questions; gives ready()'s last

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
 // The owners of Win32 resources, all built on ScopedResource: kernel handles
-// (files, processes, threads) with the read and write loops that every file
-// user shares, windows and loaded libraries. Windows build only.
+// (files, processes, threads, file mappings) with the read and write loops
+// that every file user shares, directory searches, windows and loaded
+// libraries. Windows build only.
 #ifndef BASE_INCLUDE_BASE_SCOPED_HANDLE_H_
 #define BASE_INCLUDE_BASE_SCOPED_HANDLE_H_
 
@@ -40,8 +41,17 @@ struct ModuleTraits {
   static void Close(HMODULE module) { FreeLibrary(module); }
 };
 
+// A directory search begun with FindFirstFileW, ended with FindClose.
+struct FindHandleTraits {
+  using Type = HANDLE;
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(HANDLE search) { return search != INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE search) { FindClose(search); }
+};
+
 using ScopedWindow = ScopedResource<WindowTraits>;
 using ScopedModule = ScopedResource<ModuleTraits>;
+using ScopedFindHandle = ScopedResource<FindHandleTraits>;
 
 // Owns a kernel handle and closes it when it goes out of scope or at Close().
 class ScopedHandle : public ScopedResource<KernelHandleTraits> {

@@ -57,6 +57,14 @@ StatusOr<std::string> ToUtf8Lenient(std::wstring_view utf16);
 // UTF-8 to UTF-16 with MultiByteToWideChar. Empty input gives an empty
 // result; fails with the same kinds of message as ToUtf8Lenient.
 StatusOr<std::wstring> ToWideLenient(std::string_view utf8);
+
+// The four conversions above for callers to whom a failure means only "no
+// text": the converted text, or the empty string when the conversion fails or
+// memory runs out. They never throw.
+std::wstring ToWideStrictOrEmpty(std::string_view utf8);
+std::string ToUtf8StrictOrEmpty(std::wstring_view utf16);
+std::wstring ToWideLenientOrEmpty(std::string_view utf8);
+std::string ToUtf8LenientOrEmpty(std::wstring_view utf16);
 #endif
 
 }  // namespace keldan

@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // The demo application: the bundle's default stand-in for compiled application
 // code. It shows in the window what it got and what it does, then stays until
-// the user closes the window. Exports FlutterAppMain.
+// the user closes the window. Its entry is app_entry.h's.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/display_text.h"
 #include "flutter_app_host.h"
+#include "platform/apps/common/app_entry.h"
 #include "platform/apps/common/app_messenger.h"
 #include "platform/apps/demo/demo_bridge.h"
 #include "platform/apps/demo/demo_report.h"
@@ -60,14 +61,6 @@ void RunDemo(const FlutterAppHost* host, int argc, const char* const* argv) {
 }  // namespace
 }  // namespace keldan::apps::demo
 
-extern "C" __declspec(dllexport) void FlutterAppMain(const FlutterAppHost* host,
-                                                     const char* entrypoint, int argc,
-                                                     const char* const* argv) {
-  (void)entrypoint;
-  if (host == nullptr || host->struct_size < sizeof(FlutterAppHost)) return;
-  // Nothing may leave the library as an exception.
-  try {
-    keldan::apps::demo::RunDemo(host, argc, argv);
-  } catch (...) {
-  }
+void keldan::apps::RunApplication(const FlutterAppHost* host, int argc, const char* const* argv) {
+  keldan::apps::demo::RunDemo(host, argc, argv);
 }

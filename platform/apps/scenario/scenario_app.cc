@@ -3,19 +3,20 @@
 // The scenario application: a stand-in for compiled application code that
 // sends the platform messages listed in a scenario file, one at a time, and
 // records every reply in a replies file, so end-to-end tests can drive the host
-// over its channels. Exports FlutterAppMain; scenario_script.h and
+// over its channels. Its entry is app_entry.h's; scenario_script.h and
 // replies_file.h describe the two files.
 #include <windows.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/scoped_handle.h"
+#include "base/stopwatch.h"
 #include "base/utf_conversion.h"
 #include "base/whole_file.h"
 #include "flutter_app_host.h"
+#include "platform/apps/common/app_entry.h"
 #include "platform/apps/common/app_messenger.h"
 #include "platform/apps/common/replies_file.h"
 #include "platform/apps/scenario/scenario_script.h"
@@ -37,11 +38,6 @@ constexpr uint32_t kPollMs = 50;
 // Scenario files larger than this are refused rather than read into memory.
 constexpr size_t kMaxScenarioFileSize = size_t{1} << 30;
 
-// A path that is not valid UTF-8 gives the empty string, which no file has.
-std::wstring Utf8ToWide(const std::string& text) {
-  return keldan::ToWideStrict(text).value_or(std::wstring());
-}
-
 // The scenario in the file at path; fails with the sentence that the replies
 // file and the window show.
 keldan::StatusOr<Scenario> LoadScenario(const std::string& path) {
@@ -58,7 +54,7 @@ keldan::StatusOr<Scenario> LoadScenario(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-  std::wstring wide_path = Utf8ToWide(path);
+  std::wstring wide_path = keldan::ToWideStrictOrEmpty(path);
   return !wide_path.empty() && GetFileAttributesW(wide_path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -72,12 +68,11 @@ class RepliesFile {
   ~RepliesFile() { Flush(); }
 
   bool Open(const std::string& path) {
-    std::wstring wide_path = Utf8ToWide(path);
+    std::wstring wide_path = keldan::ToWideStrictOrEmpty(path);
     if (wide_path.empty()) return false;
-    file_ = std::make_unique<keldan::ScopedHandle>(
-        CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file_->valid();
+    file_.reset(CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file_.valid();
   }
 
   // One line; what was collected before it is written first.
@@ -110,10 +105,10 @@ class RepliesFile {
   static constexpr size_t kBatchBytes = 64 * 1024;
 
   void WriteNow(const std::string& text) {
-    if (file_ != nullptr) file_->WriteAll(text.data(), text.size());
+    if (file_.valid()) file_.WriteAll(text.data(), text.size());
   }
 
-  std::unique_ptr<keldan::ScopedHandle> file_;
+  keldan::ScopedHandle file_;
   std::string pending_;
 };
 
@@ -145,10 +140,6 @@ class ScenarioRunner {
     const Scenario scenario = std::move(loaded).value();
 
     timing_ = scenario.timing;
-    LARGE_INTEGER frequency;
-    if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) {
-      ticks_per_second_ = static_cast<uint64_t>(frequency.QuadPart);
-    }
     if (scenario.render_first_frame) {
       Render("Scenario: " + std::to_string(scenario.RequestCount()) + " requests");
     }
@@ -195,11 +186,9 @@ class ScenarioRunner {
 
   bool SendRequest(const ScenarioStep& step) {
     std::vector<uint8_t> reply;
-    LARGE_INTEGER sent;
-    QueryPerformanceCounter(&sent);
+    const int64_t sent = keldan::CounterNow();
     const auto outcome = app_.Request(step.channel, step.message, kReplyTimeoutMs, &reply);
-    LARGE_INTEGER answered;
-    QueryPerformanceCounter(&answered);
+    const int64_t answered = keldan::CounterNow();
     switch (outcome) {
       case keldan::apps::AppMessenger::Outcome::kReplied:
         answer_.clear();
@@ -223,7 +212,7 @@ class ScenarioRunner {
   // for a batch, and the span from the first request sent to the last reply
   // grows to this one. The buffer is kept from answer to answer, so that the
   // bookkeeping between requests stays small against the replies it times.
-  void NoteAnswer(const std::string& channel, LARGE_INTEGER sent, LARGE_INTEGER answered) {
+  void NoteAnswer(const std::string& channel, int64_t sent, int64_t answered) {
     if (timing_) {
       AppendTimeLine(channel, Microseconds(sent, answered), &answer_);
       if (requests_answered_ == 0) first_sent_ = sent;
@@ -235,9 +224,8 @@ class ScenarioRunner {
     replies_.Write(answer_);
   }
 
-  uint64_t Microseconds(LARGE_INTEGER from, LARGE_INTEGER to) const {
-    const uint64_t ticks = static_cast<uint64_t>(to.QuadPart - from.QuadPart);
-    return ticks * 1000000 / ticks_per_second_;
+  static uint64_t Microseconds(int64_t from, int64_t to) {
+    return static_cast<uint64_t>(keldan::CounterMicros(from, to));
   }
 
   void Render(const std::string& text) { app_.Render(text); }
@@ -255,25 +243,16 @@ class ScenarioRunner {
   RepliesFile replies_;
   std::string answer_;
   bool timing_ = false;
-  uint64_t ticks_per_second_ = 1;
   size_t requests_answered_ = 0;
-  LARGE_INTEGER first_sent_ = {};
-  LARGE_INTEGER last_answered_ = {};
+  int64_t first_sent_ = 0;  // counter values (base/stopwatch.h)
+  int64_t last_answered_ = 0;
 };
 
 }  // namespace
 }  // namespace keldan::apps::scenario
 
-extern "C" __declspec(dllexport) void FlutterAppMain(const FlutterAppHost* host,
-                                                     const char* entrypoint, int argc,
-                                                     const char* const* argv) {
-  (void)entrypoint;
-  if (host == nullptr || host->struct_size < sizeof(FlutterAppHost)) return;
-  // Nothing may leave the library as an exception; an out-of-memory failure
-  // ends the scenario where it happened.
-  try {
-    keldan::apps::scenario::ScenarioRunner runner(host);
-    runner.Run(argc, argv);
-  } catch (...) {
-  }
+// An out-of-memory failure ends the scenario where it happened.
+void keldan::apps::RunApplication(const FlutterAppHost* host, int argc, const char* const* argv) {
+  keldan::apps::scenario::ScenarioRunner runner(host);
+  runner.Run(argc, argv);
 }

@@ -9,6 +9,21 @@
 namespace flutter {
 namespace {
 
+// Holds the messenger's lock for a scope: while it is held, the engine cannot
+// go away under the holder.
+class MessengerLock {
+ public:
+  explicit MessengerLock(FlutterDesktopMessengerRef messenger) : messenger_(messenger) {
+    FlutterDesktopMessengerLock(messenger_);
+  }
+  ~MessengerLock() { FlutterDesktopMessengerUnlock(messenger_); }
+  MessengerLock(const MessengerLock&) = delete;
+  MessengerLock& operator=(const MessengerLock&) = delete;
+
+ private:
+  FlutterDesktopMessengerRef messenger_;
+};
+
 // One incoming message's right to answer. Shared by every copy of its reply
 // function; keeps the messenger alive while a copy exists.
 class PendingResponse {
@@ -16,7 +31,6 @@ class PendingResponse {
   PendingResponse(FlutterDesktopMessengerRef messenger,
                   const FlutterDesktopMessageResponseHandle* handle)
       : messenger_(FlutterDesktopMessengerAddRef(messenger)), handle_(handle) {}
-  ~PendingResponse() { FlutterDesktopMessengerRelease(messenger_); }
   PendingResponse(const PendingResponse&) = delete;
   PendingResponse& operator=(const PendingResponse&) = delete;
 
@@ -27,15 +41,14 @@ class PendingResponse {
       return;
     }
     // Under the lock the engine cannot go away between the check and the send.
-    FlutterDesktopMessengerLock(messenger_);
-    if (FlutterDesktopMessengerIsAvailable(messenger_)) {
-      FlutterDesktopMessengerSendResponse(messenger_, handle_, reply, reply_size);
+    const MessengerLock lock(messenger_.get());
+    if (FlutterDesktopMessengerIsAvailable(messenger_.get())) {
+      FlutterDesktopMessengerSendResponse(messenger_.get(), handle_, reply, reply_size);
     }
-    FlutterDesktopMessengerUnlock(messenger_);
   }
 
  private:
-  FlutterDesktopMessengerRef messenger_;
+  MessengerReference messenger_;
   const FlutterDesktopMessageResponseHandle* handle_;
   std::atomic<bool> sent_{false};
 };
@@ -59,16 +72,16 @@ void ForwardReply(const uint8_t* data, size_t data_size, void* user_data) {
 BinaryMessengerImpl::BinaryMessengerImpl(FlutterDesktopMessengerRef core_messenger)
     : messenger_(FlutterDesktopMessengerAddRef(core_messenger)) {}
 
-BinaryMessengerImpl::~BinaryMessengerImpl() { FlutterDesktopMessengerRelease(messenger_); }
+BinaryMessengerImpl::~BinaryMessengerImpl() = default;
 
 void BinaryMessengerImpl::Send(const std::string& channel, const uint8_t* message,
                                size_t message_size, BinaryReply reply) const {
   if (!reply) {
-    FlutterDesktopMessengerSend(messenger_, channel.c_str(), message, message_size);
+    FlutterDesktopMessengerSend(messenger_.get(), channel.c_str(), message, message_size);
     return;
   }
   auto owned = std::make_unique<BinaryReply>(std::move(reply));
-  if (FlutterDesktopMessengerSendWithReply(messenger_, channel.c_str(), message, message_size,
+  if (FlutterDesktopMessengerSendWithReply(messenger_.get(), channel.c_str(), message, message_size,
                                            &ForwardReply, owned.get())) {
     owned.release();  // ForwardReply frees it
   }
@@ -77,12 +90,13 @@ void BinaryMessengerImpl::Send(const std::string& channel, const uint8_t* messag
 void BinaryMessengerImpl::SetMessageHandler(const std::string& channel,
                                             BinaryMessageHandler handler) {
   if (!handler) {
-    FlutterDesktopMessengerSetCallback(messenger_, channel.c_str(), nullptr, nullptr);
+    FlutterDesktopMessengerSetCallback(messenger_.get(), channel.c_str(), nullptr, nullptr);
     handlers_.erase(channel);
     return;
   }
   auto owned = std::make_unique<BinaryMessageHandler>(std::move(handler));
-  FlutterDesktopMessengerSetCallback(messenger_, channel.c_str(), &ForwardMessage, owned.get());
+  FlutterDesktopMessengerSetCallback(messenger_.get(), channel.c_str(), &ForwardMessage,
+                                     owned.get());
   handlers_[channel] = std::move(owned);
 }
 

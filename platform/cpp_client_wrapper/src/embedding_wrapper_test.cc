@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/executable_folder.h"
+#include "base/scoped_handle.h"
 #include "flutter/binary_messenger.h"
 #include "flutter/flutter_view_controller.h"
 #include "flutter/plugin_registrar_windows.h"
@@ -24,13 +26,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::wstring ExecutableFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L'\\'));
-}
 
 // Runs this thread's messages until done() holds or the time is up.
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
@@ -69,11 +64,11 @@ class DataFolder {
     CreateDirectoryW(path_.c_str(), nullptr);
     if (assets) CreateDirectoryW((path_ + L"\\flutter_assets").c_str(), nullptr);
     if (icu) {
-      HANDLE file = CreateFileW((path_ + L"\\icudtl.dat").c_str(), GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS, 0, nullptr);
-      CloseHandle(file);
+      // Made empty and closed again at once.
+      keldan::ScopedHandle(CreateFileW((path_ + L"\\icudtl.dat").c_str(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_ALWAYS, 0, nullptr));
     }
-    const std::wstring bin = ExecutableFolder();
+    const std::wstring bin = keldan::ExecutableFolder().value_or(std::wstring());
     if (app == App::kTestApp) {
       CopyFileW((bin + L"\\test_app.dll").c_str(), (path_ + L"\\app.so").c_str(), FALSE);
     } else if (app == App::kNoEntry) {

@@ -62,7 +62,7 @@ void RecordBuiltInLibraries() {
   LibraryRegistry& registry = Registry();
   if (registry.has_built_ins) return;
   registry.has_built_ins = true;
-  RecordLibrary("fire-cpp", "12.7.0");
+  RecordLibrary("fire-cpp", kSdkVersion);
   RecordLibrary("fire-cpp-os", "windows");
   RecordLibrary("fire-cpp-arch", "x86_64");
   RecordLibrary("fire-cpp-stl", "MD");

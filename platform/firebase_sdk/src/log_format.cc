@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "base/display_text.h"
-#include "base/hex.h"
 
 namespace firebase {
 namespace {
@@ -20,6 +19,11 @@ const char* const kPrefixes[] = {
 // The characters of the message text kept in the buffer: one byte short of it,
 // so that longer messages keep 510 characters.
 constexpr size_t kMaxLogText = kLogBufferSize - 2;
+
+// An outside text is shown in the log line style of display_text.h: its
+// control characters escaped, so that it cannot start a new line, move the
+// cursor or recolour a terminal; everything else as it is.
+constexpr keldan::DisplayStyle kOutsideText = keldan::DisplayStyle::kLogLine;
 
 // Collects the message into the fixed buffer, dropping what goes past the cut.
 class TextWriter {
@@ -33,13 +37,15 @@ class TextWriter {
         static_cast<unsigned char>(buffer_[length_ - 1]) == 0xC2) {
       // Two texts that meet (one ending in a stray 0xC2, the next starting
       // with a continuation byte) would make a C1 control in its UTF-8 form
-      // that neither holds alone: it is shown escaped as the escaper shows
-      // C1 controls. Escapes are ASCII, so the 0xC2 before is a text's byte.
-      const char escape[] = {
-          '\\', 'u', '0', '0', keldan::HexDigit(byte >> 4), keldan::HexDigit(byte)};
+      // that neither holds alone: it is shown escaped by the escaper, as the
+      // escaper shows C1 controls. Escapes are ASCII, so the 0xC2 before is a
+      // text's byte.
+      const char control[] = {'\xC2', c};
+      const keldan::DisplayPiece piece =
+          keldan::NextDisplayPiece(std::string_view(control, 2), kOutsideText);
       --length_;
-      for (char e : escape) {
-        if (length_ < kMaxLogText) buffer_[length_++] = e;
+      for (size_t i = 0; i < piece.length; ++i) {
+        if (length_ < kMaxLogText) buffer_[length_++] = piece.escape[i];
       }
       return;
     }
@@ -57,11 +63,6 @@ class TextWriter {
   char (&buffer_)[kLogBufferSize];
   size_t length_ = 0;
 };
-
-// An outside text is shown in the log line style of display_text.h: its
-// control characters escaped, so that it cannot start a new line, move the
-// cursor or recolour a terminal; everything else as it is.
-constexpr keldan::DisplayStyle kOutsideText = keldan::DisplayStyle::kLogLine;
 
 // Length of an outside text once escaped.
 size_t EscapedLength(std::string_view text) {

@@ -18,8 +18,6 @@ const char kDefaultAppName[] = "__FIRAPP_DEFAULT";
 
 namespace {
 
-constexpr char kSdkDescription[] = "Firebase C++ 12.7.0";
-
 // Guarded by AppRegistryMutex(). Made on first use and never freed: the apps,
 // their heartbeat controllers and those controllers' worker threads must not be
 // destroyed by static destructors at process exit.
@@ -50,7 +48,7 @@ App* OpenApp(const AppOptionSet& options, const std::string& name) {
     LogError("App %s already created, options will not be applied.", name.c_str());
     return existing->second;
   }
-  LogDebug("Creating Firebase App %s for %s", name.c_str(), kSdkDescription);
+  LogDebug("Creating Firebase App %s for Firebase C++ %s", name.c_str(), kSdkVersion);
 
   try {
     // The caller's options stay as they are; the app keeps the completed copy.

@@ -40,7 +40,7 @@ TEST(OpenAppHeartbeat, SameNameTwiceRecordsOnce) {
   const std::string utf8_path = *folder + "/" + StoreFileName("." + name);
   ASSERT_NE(utf8_path.find("/firebase-heartbeat/heartbeats-heartbeatopen-app-test"),
             std::string::npos);
-  const std::wstring path = keldan::ToWideLenient(utf8_path).value_or(std::wstring());
+  const std::wstring path = keldan::ToWideLenientOrEmpty(utf8_path);
   DeleteFileW(path.c_str());
 
   App* app = OpenApp(options, name);

@@ -6,8 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "base/utf_conversion.h"
 #include "platform/flutter_windows/src/bundle_path.h"
-#include "platform/flutter_windows/src/text.h"
 
 namespace keldan::embedding {
 namespace {
@@ -43,12 +43,13 @@ Engine::~Engine() { Destroy(); }
 std::shared_ptr<Engine> Engine::Create(const FlutterDesktopEngineProperties& properties) {
   const std::wstring assets_path = BundlePath(properties.assets_path);
   if (assets_path.empty() || !IsFolder(assets_path)) {
-    ReportError("the asset folder " + WideToUtf8(assets_path) + " does not exist");
+    ReportError("the asset folder " + keldan::ToUtf8StrictOrEmpty(assets_path) + " does not exist");
     return nullptr;
   }
   const std::wstring icu_data_path = BundlePath(properties.icu_data_path);
   if (icu_data_path.empty() || !IsFile(icu_data_path)) {
-    ReportError("the ICU data file " + WideToUtf8(icu_data_path) + " does not exist");
+    ReportError("the ICU data file " + keldan::ToUtf8StrictOrEmpty(icu_data_path) +
+                " does not exist");
     return nullptr;
   }
   if (!MessageRouter::RegisterWakeClass()) return nullptr;
@@ -68,21 +69,23 @@ bool Engine::LoadApplication() {
   // A full path, so the loader never searches the working directory or PATH;
   // the altered search path finds the library's own imports beside it.
   if (aot_library_path_.empty() || !IsFile(aot_library_path_)) {
-    ReportError("the application library " + WideToUtf8(aot_library_path_) + " does not exist");
+    ReportError("the application library " + keldan::ToUtf8StrictOrEmpty(aot_library_path_) +
+                " does not exist");
     return false;
   }
   HMODULE library =
       LoadLibraryExW(aot_library_path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (library == nullptr) {
-    ReportError("cannot load the application library " + WideToUtf8(aot_library_path_) +
-                " (error " + std::to_string(GetLastError()) + ")");
+    ReportError("cannot load the application library " +
+                keldan::ToUtf8StrictOrEmpty(aot_library_path_) + " (error " +
+                std::to_string(GetLastError()) + ")");
     return false;
   }
   app_library_.reset(library);
   app_main_ = reinterpret_cast<FlutterAppMainFunction>(
       reinterpret_cast<void*>(GetProcAddress(app_library_.get(), "FlutterAppMain")));
   if (app_main_ == nullptr) {
-    ReportError("the application library " + WideToUtf8(aot_library_path_) +
+    ReportError("the application library " + keldan::ToUtf8StrictOrEmpty(aot_library_path_) +
                 " has no FlutterAppMain");
     app_library_.reset();
     return false;
@@ -208,7 +211,7 @@ void Engine::Destroy() {
 
   // From here on the messenger reports itself unavailable and the messenger
   // functions do nothing; a holder of its lock is waited for.
-  messenger_->Detach();
+  messenger_.get()->Detach();
   router_.Close();
 
   if (connection_ != nullptr) {
@@ -229,7 +232,8 @@ void Engine::Destroy() {
   }
   registrars_.clear();
   view_.reset();
-  Messenger::Release(messenger_);
+  // The messenger itself stays while a holder of another reference lives.
+  messenger_.reset();
 }
 
 }  // namespace keldan::embedding

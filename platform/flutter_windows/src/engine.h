@@ -81,7 +81,7 @@ class Engine final : private MessageRouter::Client {
 
   MessageRouter& router() { return router_; }
   FlutterDesktopMessengerRef messenger_ref() {
-    return reinterpret_cast<FlutterDesktopMessengerRef>(messenger_);
+    return reinterpret_cast<FlutterDesktopMessengerRef>(messenger_.get());
   }
   FlutterDesktopTextureRegistrarRef texture_registrar() { return &texture_registrar_; }
   // One registrar per distinct name, created on first request.
@@ -122,7 +122,7 @@ class Engine final : private MessageRouter::Client {
   std::string entrypoint_;
   std::vector<std::string> arguments_;
 
-  Messenger* messenger_;  // one reference held until Destroy
+  MessengerReference messenger_;  // held until Destroy
   FlutterDesktopTextureRegistrar texture_registrar_{this};
   // Null in the library that ships. Kept until the engine is freed: an
   // instrument may still run when its call led to the teardown.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -45,9 +46,8 @@ template <typename Body>
 void WithEngine(FlutterDesktopMessengerRef messenger, Body&& body) {
   if (messenger == nullptr) return;
   keldan::embedding::Messenger* target = ToMessenger(messenger);
-  target->Lock();
+  const std::lock_guard<keldan::embedding::Messenger> hold(*target);
   if (keldan::embedding::Engine* engine = target->engine()) body(engine);
-  target->Unlock();
 }
 
 }  // namespace
@@ -267,12 +267,12 @@ bool FlutterDesktopMessengerIsAvailable(FlutterDesktopMessengerRef messenger) {
 }
 
 FlutterDesktopMessengerRef FlutterDesktopMessengerLock(FlutterDesktopMessengerRef messenger) {
-  if (messenger != nullptr) ToMessenger(messenger)->Lock();
+  if (messenger != nullptr) ToMessenger(messenger)->lock();
   return messenger;
 }
 
 void FlutterDesktopMessengerUnlock(FlutterDesktopMessengerRef messenger) {
-  if (messenger != nullptr) ToMessenger(messenger)->Unlock();
+  if (messenger != nullptr) ToMessenger(messenger)->unlock();
 }
 
 }  // extern "C"

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "base/scoped_resource.h"
+
 namespace keldan::embedding {
 
 class Engine;
@@ -25,9 +27,10 @@ class Messenger {
   // Drops one reference; the last one deletes the messenger.
   static void Release(Messenger* messenger);
 
-  // Recursive: the holder may call any messenger function while it holds it.
-  void Lock() { mutex_.lock(); }
-  void Unlock() { mutex_.unlock(); }
+  // The lock, recursive: the holder may call any messenger function while it
+  // holds it. A std::lock_guard<Messenger> holds it for a scope.
+  void lock() { mutex_.lock(); }
+  void unlock() { mutex_.unlock(); }
 
   // The engine, or null once it has torn down. Call under the lock and use the
   // engine only while holding it.
@@ -43,6 +46,15 @@ class Messenger {
   std::recursive_mutex mutex_;
   Engine* engine_;  // guarded by mutex_
 };
+
+// One reference to a messenger, dropped when the owner goes.
+struct MessengerReferenceTraits {
+  using Type = Messenger*;
+  static Messenger* Invalid() { return nullptr; }
+  static bool IsValid(Messenger* messenger) { return messenger != nullptr; }
+  static void Close(Messenger* messenger) { Messenger::Release(messenger); }
+};
+using MessengerReference = keldan::ScopedResource<MessengerReferenceTraits>;
 
 }  // namespace keldan::embedding
 

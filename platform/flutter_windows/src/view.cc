@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/flutter_windows/src/view.h"
 
+#include "base/utf_conversion.h"
 #include "platform/flutter_windows/src/module.h"
-#include "platform/flutter_windows/src/text.h"
 
 namespace keldan::embedding {
 namespace {
@@ -60,7 +60,7 @@ HWND View::TopLevel() const {
 }
 
 void View::Present(const std::string& utf8_text) {
-  text_ = Utf8ToWide(utf8_text);
+  text_ = keldan::ToWideStrictOrEmpty(utf8_text);
   if (hwnd_.valid()) InvalidateRect(hwnd_.get(), nullptr, TRUE);
 }
 

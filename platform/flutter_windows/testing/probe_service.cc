@@ -15,20 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "base/stopwatch.h"
+#include "base/utf_conversion.h"
 #include "platform/flutter_windows/src/engine.h"
 #include "platform/flutter_windows/src/engine_instruments.h"
-#include "platform/flutter_windows/src/text.h"
 #include "platform/flutter_windows/testing/probe_command.h"
 #include "platform/flutter_windows/testing/title_bar_recorder.h"
 
 namespace keldan::embedding {
 namespace {
-
-int64_t CounterNow() {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return now.QuadPart;
-}
 
 // When this library was started. The loader starts a program's libraries
 // once it has mapped every library that the program imports, and starts this
@@ -188,7 +183,7 @@ std::string Focus(ProbeCall& call) {
 std::string Title(ProbeCall& call) {
   wchar_t title[256] = {};
   GetWindowTextW(call.top_level, title, 256);
-  return WideToUtf8(title);
+  return keldan::ToUtf8StrictOrEmpty(title);
 }
 
 std::string DarkMode(ProbeCall& call) { return DarkModeHistory(call.top_level); }

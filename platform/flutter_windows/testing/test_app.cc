@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flutter_app_host.h"
+#include "platform/apps/common/app_entry.h"
 #include "platform/apps/common/app_messenger.h"
 
 namespace {
@@ -49,18 +50,11 @@ void RunStep(const keldan::apps::AppMessenger& app, const std::string& step) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) void FlutterAppMain(const FlutterAppHost* host,
-                                                     const char* entrypoint, int argc,
-                                                     const char* const* argv) {
-  (void)entrypoint;
-  if (host == nullptr || host->struct_size < sizeof(FlutterAppHost)) return;
-  try {
-    keldan::apps::AppMessenger app(host);
-    for (int i = 0; i < argc; ++i) {
-      if (app.ShuttingDown(0)) break;
-      RunStep(app, argv[i] != nullptr ? argv[i] : "");
-    }
-    app.WaitForShutdown();
-  } catch (...) {
+void keldan::apps::RunApplication(const FlutterAppHost* host, int argc, const char* const* argv) {
+  keldan::apps::AppMessenger app(host);
+  for (int i = 0; i < argc; ++i) {
+    if (app.ShuttingDown(0)) break;
+    RunStep(app, argv[i] != nullptr ? argv[i] : "");
   }
+  app.WaitForShutdown();
 }

@@ -8,11 +8,10 @@
 #include <mutex>
 #include <vector>
 
+#include "base/dark_mode.h"
+
 namespace keldan::embedding {
 namespace {
-
-// DWMWA_USE_IMMERSIVE_DARK_MODE.
-constexpr DWORD kDarkModeAttribute = 20;
 
 using SetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 
@@ -27,7 +26,7 @@ SetWindowAttributeFn g_system_function = nullptr;
 
 HRESULT WINAPI RecordingSetWindowAttribute(HWND window, DWORD attribute, LPCVOID value,
                                            DWORD size) {
-  if (attribute == kDarkModeAttribute && value != nullptr && size == sizeof(BOOL)) {
+  if (attribute == keldan::kDarkModeWindowAttribute && value != nullptr && size == sizeof(BOOL)) {
     BOOL flag = FALSE;
     std::memcpy(&flag, value, sizeof(flag));
     std::lock_guard<std::mutex> lock(g_mutex);

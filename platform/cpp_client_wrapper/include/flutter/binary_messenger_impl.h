@@ -10,9 +10,22 @@
 #include <memory>
 #include <string>
 
+#include "base/scoped_resource.h"
 #include "flutter/binary_messenger.h"
 
 namespace flutter {
+
+// One reference to the engine's messenger (FlutterDesktopMessengerAddRef),
+// released when its owner goes.
+struct MessengerReferenceTraits {
+  using Type = FlutterDesktopMessengerRef;
+  static FlutterDesktopMessengerRef Invalid() { return nullptr; }
+  static bool IsValid(FlutterDesktopMessengerRef messenger) { return messenger != nullptr; }
+  static void Close(FlutterDesktopMessengerRef messenger) {
+    FlutterDesktopMessengerRelease(messenger);
+  }
+};
+using MessengerReference = keldan::ScopedResource<MessengerReferenceTraits>;
 
 // Holds a reference to the engine messenger, so it may outlive the engine:
 // it then sends nothing. Handlers run on the engine's platform thread; each
@@ -30,7 +43,7 @@ class BinaryMessengerImpl : public BinaryMessenger {
   void SetMessageHandler(const std::string& channel, BinaryMessageHandler handler) override;
 
  private:
-  FlutterDesktopMessengerRef messenger_;
+  MessengerReference messenger_;
   // The handlers the engine holds pointers to, by channel.
   std::map<std::string, std::unique_ptr<BinaryMessageHandler>> handlers_;
 };

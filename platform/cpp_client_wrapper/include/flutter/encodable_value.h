@@ -21,7 +21,8 @@ namespace flutter {
 
 // The failure of a value access or of reading a message: a value of the wrong
 // kind ("bad variant access"), a custom value holding another type ("Bad
-// any_cast"), or bytes that are not a well-formed message. what() gives the text.
+// any_cast"), an element past the end of a list ("invalid vector subscript"),
+// or bytes that are not a well-formed message. what() gives the text.
 class CodecError : public std::exception {
  public:
   explicit CodecError(std::string text) : text_(std::move(text)) {}
@@ -33,6 +34,7 @@ class CodecError : public std::exception {
 
 inline constexpr char kBadVariantAccess[] = "bad variant access";
 inline constexpr char kBadAnyCast[] = "Bad any_cast";
+inline constexpr char kInvalidSubscript[] = "invalid vector subscript";
 
 class EncodableValue;
 

@@ -11,6 +11,10 @@
 
 namespace firebase {
 
+// The app module's own version: the built-in entry "fire-cpp" of the library
+// registry, and what the log names when it creates an app.
+inline constexpr char kSdkVersion[] = "12.7.0";
+
 // The process-wide lock over the app registry and the library registry.
 // Created on first use, never destroyed.
 std::recursive_mutex& AppRegistryMutex();

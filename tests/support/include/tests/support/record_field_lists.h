@@ -40,7 +40,7 @@ EncodableValue ToValue(const std::optional<T>& value) {
 
 // Element index of list; never reads beyond its end.
 inline const EncodableValue& At(const EncodableList& list, size_t index) {
-  if (index >= list.size()) throw flutter::CodecError("invalid vector subscript");
+  if (index >= list.size()) throw flutter::CodecError(flutter::kInvalidSubscript);
   return list[index];
 }
 
