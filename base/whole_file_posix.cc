@@ -4,6 +4,7 @@
 // UTF-8 path is the file's name.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -21,19 +22,22 @@ struct FileCloser {
 StatusOr<std::string> ReadWholeFile(std::string_view utf8_path, size_t max_size) {
   const std::string path(utf8_path);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return Failure("cannot be opened");
+  if (!file) {
+    const int error = errno;
+    return Failure(StatusCode::kUnavailable, "cannot be opened", static_cast<unsigned long>(error));
+  }
   // A folder opens too, but has no size of its own to read.
   struct stat status;
   if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
-    return Failure("is not a file whose size can be told");
+    return Failure(StatusCode::kSizeUnknown, "is not a file whose size can be told");
   }
   if (static_cast<unsigned long long>(status.st_size) > max_size) {
-    return Failure("is larger than " + std::to_string(max_size) + " bytes");
+    return Failure(StatusCode::kTooLarge, "is larger than " + std::to_string(max_size) + " bytes");
   }
   std::string contents(static_cast<size_t>(status.st_size), '\0');
   if (!contents.empty() &&
-      std::fread(&contents[0], 1, contents.size(), file.get()) != contents.size()) {
-    return Failure("cannot be read whole");
+      std::fread(contents.data(), 1, contents.size(), file.get()) != contents.size()) {
+    return Failure(StatusCode::kCut, "cannot be read whole");
   }
   return contents;
 }

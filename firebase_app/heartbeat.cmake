@@ -37,10 +37,18 @@ else()
   set(heartbeat_platform_libraries)
 endif()
 keldan_library(NAME firebase_heartbeat
-  SRCS date_provider.cc heartbeat_controller.cc heartbeat_file_store.cc store_file_system.cc
+  SRCS date_provider.cc heartbeat_controller.cc heartbeat_file_store.cc
+       process_store_file_system.cc
        ${heartbeat_platform_sources}
   DEPS firebase_heartbeat_core firebase_log firebase_library_registry firebase_scheduler
   PRIVATE_DEPS ${heartbeat_platform_libraries})
+
+# What only tests use (include/firebase_app/heartbeat_testing.h): waiting for a
+# heartbeat's store work. Nothing that ships links it.
+keldan_library(NAME firebase_heartbeat_testing
+  SRCS heartbeat_testing.cc
+  HDRS include/firebase_app/heartbeat_testing.h
+  DEPS firebase_heartbeat)
 
 keldan_test(NAME heartbeat_test
   SOURCES heartbeat_record_test.cc heartbeat_update_test.cc store_name_test.cc
@@ -51,7 +59,7 @@ target_include_directories(heartbeat_test PRIVATE ${heartbeat_generated_dir})
 if(WIN32)
   keldan_test(NAME heartbeat_file_store_test
     SOURCES heartbeat_file_store_test.cc
-    LIBS firebase_heartbeat keldan_test_support shell32 ole32)
+    LIBS firebase_heartbeat firebase_heartbeat_testing keldan_test_support shell32 ole32)
 endif()
 
 # Floor: a 30 s run from the seeds reached 432 edges; 15% less.

@@ -2,12 +2,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "firebase_app/heartbeat_controller.h"
 
-#include <future>
 #include <memory>
 
 #include "firebase/library_registry.h"
 #include "firebase_app/heartbeat_update.h"
-#include "firebase_app/inspection.h"
 
 namespace firebase {
 namespace heartbeat {
@@ -32,17 +30,6 @@ std::shared_ptr<HeartbeatController> StartHeartbeat(const std::string& store_nam
 void HeartbeatController::RecordHeartbeat() {
   // The status handle is not needed: the update is never cancelled.
   work_queue_.Schedule([this] { UpdateStore(); });
-}
-
-void WaitUntilIdle(HeartbeatController& controller) { controller.WaitUntilIdle(); }
-
-void HeartbeatController::WaitUntilIdle() {
-  auto done = std::make_shared<std::promise<void>>();
-  std::future<void> finished = done->get_future();
-  // Tasks run in submission order, so this one runs after every earlier one.
-  auto status = work_queue_.Schedule([done] { done->set_value(); });
-  if (status->cancelled()) return;
-  finished.wait();
 }
 
 void HeartbeatController::UpdateStore() {

@@ -34,11 +34,11 @@ class HeartbeatController {
   // shows only in the store file and the log.
   void RecordHeartbeat();
 
-  // Blocks until every update submitted before the call has finished. Must not
-  // be called from the worker. For tests.
-  void WaitUntilIdle();
-
  private:
+  // The tests' wait (heartbeat_testing.h), in a library of its own that
+  // nothing which ships links.
+  friend void WaitUntilIdle(HeartbeatController& controller);
+
   // The daily update; runs only on the worker.
   void UpdateStore();
 

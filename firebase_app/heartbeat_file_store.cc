@@ -83,26 +83,29 @@ HeartbeatFileStore::HeartbeatFileStore(std::wstring path, std::string path_utf8,
 
 bool HeartbeatFileStore::LoadRecord(HeartbeatRecord* record) {
   if (files_ == nullptr) return false;
-  std::vector<uint8_t> bytes;
-  FileResult result;
-  result.status = FileStatus::kUnavailable;
-  if (!path_.empty()) result = files_->ReadWholeFile(path_, kMaxStoreFileSize, &bytes);
-  switch (result.status) {
-    case FileStatus::kOk:
-      break;
-    case FileStatus::kTooLarge:
-      logger_->LogError("'%s' is too large to read.", path_utf8_.c_str());
-      return false;
-    case FileStatus::kSizeUnknown:
-      logger_->LogError("Failed to determine size of '%s'.", path_utf8_.c_str());
-      return false;
-    default:
-      logger_->LogError("Unable to open '%s' for reading.", path_utf8_.c_str());
-      return false;
+  keldan::StatusOr<std::string> bytes = path_.empty()
+                                            ? keldan::StatusOr<std::string>(keldan::Failure(
+                                                  keldan::StatusCode::kUnavailable, "no path"))
+                                            : files_->ReadWholeFile(path_, kMaxStoreFileSize);
+  if (!bytes.ok()) {
+    switch (bytes.status().code()) {
+      case keldan::StatusCode::kCut:
+        // A file cut while it was read is a file cut short: not a valid
+        // record, it reads as a fresh one.
+        *record = HeartbeatRecord();
+        return true;
+      case keldan::StatusCode::kTooLarge:
+        logger_->LogError("'%s' is too large to read.", path_utf8_.c_str());
+        return false;
+      case keldan::StatusCode::kSizeUnknown:
+        logger_->LogError("Failed to determine size of '%s'.", path_utf8_.c_str());
+        return false;
+      default:
+        logger_->LogError("Unable to open '%s' for reading.", path_utf8_.c_str());
+        return false;
+    }
   }
-  // Bytes that could not be read count as missing: a short buffer is not a
-  // valid record and reads as a fresh one.
-  *record = DecodeHeartbeatRecord(bytes.data(), bytes.size());
+  *record = DecodeHeartbeatRecord(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
   return true;
 }
 
@@ -121,13 +124,12 @@ bool HeartbeatFileStore::SaveRecord(const HeartbeatRecord& record) {
   // mid-write; the full new content goes to a file beside the store first.
   const std::vector<uint8_t> bytes = EncodeHeartbeatRecord(record);
   const std::wstring temporary = TemporaryPath();
-  FileResult result = files_->WriteNewFile(temporary, bytes);
-  if (result.status == FileStatus::kWriteFailed) {
-    logger_->LogError("Unable to write '%s' (error code: %lu); the file keeps its old content.",
-                      path_utf8_.c_str(), result.error_code);
+  keldan::Status written = files_->WriteNewFile(temporary, bytes);
+  if (written.code() == keldan::StatusCode::kWriteFailed) {
+    LogWriteFailure(written);
     return false;
   }
-  if (result.ok()) {
+  if (written.ok()) {
     if (files_->ReplaceFile(temporary, path_).ok()) return true;
     files_->RemoveFile(temporary);
   }
@@ -135,15 +137,19 @@ bool HeartbeatFileStore::SaveRecord(const HeartbeatRecord& record) {
   // The temporary file could not be made in the folder, or the store cannot
   // be replaced (another program holds it open, which the rename refuses even
   // when it shares deleting): write in place, as a plain write would.
-  result = files_->OverwriteFile(path_, bytes);
-  if (result.ok()) return true;
-  if (result.status == FileStatus::kWriteFailed) {
-    logger_->LogError("Unable to write '%s' (error code: %lu); the file keeps its old content.",
-                      path_utf8_.c_str(), result.error_code);
+  written = files_->OverwriteFile(path_, bytes);
+  if (written.ok()) return true;
+  if (written.code() == keldan::StatusCode::kWriteFailed) {
+    LogWriteFailure(written);
   } else {
     logger_->LogError("Unable to open '%s' for writing.", path_utf8_.c_str());
   }
   return false;
+}
+
+void HeartbeatFileStore::LogWriteFailure(const keldan::Status& failure) const {
+  logger_->LogError("Unable to write '%s' (error code: %lu); the file keeps its old content.",
+                    path_utf8_.c_str(), failure.system_error());
 }
 
 std::wstring HeartbeatFileStore::TemporaryPath() const {

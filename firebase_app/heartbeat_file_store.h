@@ -32,7 +32,7 @@ class HeartbeatFileStore : public RecordStore {
  public:
   // Finds the path (making the store folder) and creates the file, empty, when
   // it is missing; failures are logged and leave later loads failing. Runs on
-  // the app-creating thread; uses CurrentStoreFileSystem(). logger must
+  // the app-creating thread; uses ProcessStoreFileSystem(). logger must
   // outlive the store.
   HeartbeatFileStore(const std::string& store_name, const Logger& logger);
   // The store of the file at path (path_utf8 is the same path as messages show
@@ -45,9 +45,9 @@ class HeartbeatFileStore : public RecordStore {
   HeartbeatFileStore& operator=(const HeartbeatFileStore&) = delete;
 
   // True when the file was opened and read, whatever its content: content that
-  // is not a valid store buffer reads as a fresh record. False (logged) when the
-  // file cannot be opened, its size cannot be told or it is larger than
-  // kMaxStoreFileSize.
+  // is not a valid store buffer (a file cut short, also while it was read)
+  // reads as a fresh record. False (logged) when the file cannot be opened,
+  // its size cannot be told or it is larger than kMaxStoreFileSize.
   bool LoadRecord(HeartbeatRecord* record) override;
 
   // Replaces the file's content with the record's encoding. False, with one
@@ -77,6 +77,9 @@ class HeartbeatFileStore : public RecordStore {
   // Removes the temporary files in the store's folder whose writer no longer
   // runs.
   void RemoveLeftovers();
+
+  // Logs that the data could not be written, with the system's error code.
+  void LogWriteFailure(const keldan::Status& failure) const;
 
   std::wstring path_;
   std::string path_utf8_;

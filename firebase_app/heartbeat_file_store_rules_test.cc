@@ -27,15 +27,15 @@ constexpr uint32_t kOwnProcess = 0x1f4;
 constexpr uint64_t kOwnStart = 0x1d9f00aabbccdd0;
 constexpr uint32_t kOwnThread = 0x2a8;
 
-FileResult Result(FileStatus status, unsigned long error_code = 0) {
-  FileResult result;
-  result.status = status;
-  result.error_code = error_code;
-  return result;
+using keldan::Status;
+using keldan::StatusCode;
+
+Status Result(StatusCode code, unsigned long system_error = 0) {
+  return keldan::Failure(code, "failed", system_error);
 }
 
-// Files in memory. Each operation gives its *_result when that is set (not
-// kOk) instead of doing its work.
+// Files in memory. Each operation gives its *_result when that is a failure
+// instead of doing its work.
 class MemoryFileSystem : public StoreFileSystem {
  public:
   bool CreateIfMissing(const std::wstring& path) override {
@@ -43,35 +43,34 @@ class MemoryFileSystem : public StoreFileSystem {
     files.emplace(path, Bytes());
     return true;
   }
-  FileResult ReadWholeFile(const std::wstring& path, size_t max_size, Bytes* bytes) override {
+  keldan::StatusOr<std::string> ReadWholeFile(const std::wstring& path, size_t max_size) override {
     if (!read_result.ok()) return read_result;
     auto found = files.find(path);
-    if (found == files.end()) return Result(FileStatus::kUnavailable, 2);
-    if (found->second.size() > max_size) return Result(FileStatus::kTooLarge);
-    *bytes = found->second;
-    return FileResult();
+    if (found == files.end()) return Result(StatusCode::kUnavailable, 2);
+    if (found->second.size() > max_size) return Result(StatusCode::kTooLarge);
+    return std::string(found->second.begin(), found->second.end());
   }
-  FileResult CheckWritable(const std::wstring& path) override {
+  Status CheckWritable(const std::wstring& path) override {
     if (!check_result.ok()) return check_result;
     files.emplace(path, Bytes());
-    return FileResult();
+    return Status();
   }
-  FileResult WriteNewFile(const std::wstring& path, const Bytes& bytes) override {
+  Status WriteNewFile(const std::wstring& path, const Bytes& bytes) override {
     ++new_files_written;
     if (!write_new_result.ok()) return write_new_result;
     files[path] = bytes;
-    return FileResult();
+    return Status();
   }
-  FileResult ReplaceFile(const std::wstring& source, const std::wstring& target) override {
+  Status ReplaceFile(const std::wstring& source, const std::wstring& target) override {
     if (!replace_result.ok()) return replace_result;
     files[target] = files[source];
     files.erase(source);
-    return FileResult();
+    return Status();
   }
-  FileResult OverwriteFile(const std::wstring& path, const Bytes& bytes) override {
+  Status OverwriteFile(const std::wstring& path, const Bytes& bytes) override {
     if (!overwrite_result.ok()) return overwrite_result;
     files[path] = bytes;
-    return FileResult();
+    return Status();
   }
   bool RemoveFile(const std::wstring& path) override { return files.erase(path) == 1; }
   std::vector<std::wstring> ListFiles(const std::wstring& folder,
@@ -105,7 +104,7 @@ class MemoryFileSystem : public StoreFileSystem {
   std::set<std::pair<uint32_t, uint64_t>> running;  // other processes: id, start time
   uint32_t thread = kOwnThread;
   bool create_ok = true;
-  FileResult read_result, check_result, write_new_result, replace_result, overwrite_result;
+  Status read_result, check_result, write_new_result, replace_result, overwrite_result;
   int new_files_written = 0;
 };
 
@@ -133,20 +132,20 @@ TEST_F(StoreRulesTest, SaveNeverDoesWorseThanAPlainWrite) {
   const std::string shown = Utf8PathOf("heartbeats-shop");
   const struct {
     const char* label;
-    FileResult check, write_new, replace, overwrite;
+    Status check, write_new, replace, overwrite;
     bool saved;
     std::vector<std::string> log;
   } kCases[] = {
       {"temporary file renamed over the store", {}, {}, {}, {}, true, {}},
       {"store read-only or denied",
-       Result(FileStatus::kUnavailable, 5),
+       Result(StatusCode::kUnavailable, 5),
        {},
        {},
        {},
        false,
        {"Unable to open '" + shown + "' for writing."}},
       {"store held by a reader that refuses writers",
-       Result(FileStatus::kInUse, 32),
+       Result(StatusCode::kInUse, 32),
        {},
        {},
        {},
@@ -155,27 +154,27 @@ TEST_F(StoreRulesTest, SaveNeverDoesWorseThanAPlainWrite) {
       {"rename refused while a reader holds the store: written in place",
        {},
        {},
-       Result(FileStatus::kInUse, 5),
+       Result(StatusCode::kInUse, 5),
        {},
        true,
        {}},
       {"rename failing otherwise: written in place",
        {},
        {},
-       Result(FileStatus::kUnavailable, 87),
+       Result(StatusCode::kUnavailable, 87),
        {},
        true,
        {}},
       {"temporary file cannot be made in the folder: written in place",
        {},
-       Result(FileStatus::kUnavailable, 5),
+       Result(StatusCode::kUnavailable, 5),
        {},
        {},
        true,
        {}},
       {"disk full while writing the temporary file",
        {},
-       Result(FileStatus::kWriteFailed, 112),
+       Result(StatusCode::kWriteFailed, 112),
        {},
        {},
        false,
@@ -183,15 +182,15 @@ TEST_F(StoreRulesTest, SaveNeverDoesWorseThanAPlainWrite) {
       {"rename refused, then the disk is full in place",
        {},
        {},
-       Result(FileStatus::kInUse, 5),
-       Result(FileStatus::kWriteFailed, 112),
+       Result(StatusCode::kInUse, 5),
+       Result(StatusCode::kWriteFailed, 112),
        false,
        {"Unable to write '" + shown + "' (error code: 112); the file keeps its old content."}},
       {"rename refused, then the reader refuses writers",
        {},
        {},
-       Result(FileStatus::kInUse, 5),
-       Result(FileStatus::kInUse, 32),
+       Result(StatusCode::kInUse, 5),
+       Result(StatusCode::kInUse, 32),
        false,
        {"Unable to open '" + shown + "' for writing."}},
   };
@@ -241,27 +240,28 @@ TEST_F(StoreRulesTest, LoadReportsEachFailure) {
   const std::string shown = Utf8PathOf("heartbeats-shop");
   const struct {
     const char* label;
-    FileResult read;
+    Status read;
     bool loaded;
     std::vector<std::string> log;
   } kCases[] = {
       {"read", {}, true, {}},
       {"cannot be opened",
-       Result(FileStatus::kUnavailable, 2),
+       Result(StatusCode::kUnavailable, 2),
        false,
        {"Unable to open '" + shown + "' for reading."}},
       {"held by a writer that refuses readers",
-       Result(FileStatus::kInUse, 32),
+       Result(StatusCode::kInUse, 32),
        false,
        {"Unable to open '" + shown + "' for reading."}},
       {"too large",
-       Result(FileStatus::kTooLarge),
+       Result(StatusCode::kTooLarge),
        false,
        {"'" + shown + "' is too large to read."}},
       {"size unknown",
-       Result(FileStatus::kSizeUnknown, 1),
+       Result(StatusCode::kSizeUnknown, 1),
        false,
        {"Failed to determine size of '" + shown + "'."}},
+      {"cut while it was read: a fresh record", Result(StatusCode::kCut), true, {}},
   };
   for (const auto& test_case : kCases) {
     SCOPED_TRACE(test_case.label);
@@ -272,7 +272,8 @@ TEST_F(StoreRulesTest, LoadReportsEachFailure) {
     HeartbeatRecord record;
     EXPECT_EQ(store.LoadRecord(&record), test_case.loaded);
     EXPECT_EQ(log.texts(), test_case.log);
-    EXPECT_EQ(record, test_case.loaded ? Record("2024-03-06") : HeartbeatRecord());
+    const bool whole = test_case.read.ok();
+    EXPECT_EQ(record, whole ? Record("2024-03-06") : HeartbeatRecord());
   }
 }
 

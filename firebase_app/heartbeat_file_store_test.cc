@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "base/scoped_handle.h"
+#include "base/utf_conversion.h"
 #include "firebase/library_registry.h"
 #include "firebase_app/heartbeat_controller.h"
 #include "firebase_app/heartbeat_file_store.h"
+#include "firebase_app/heartbeat_testing.h"
 #include "firebase_app/heartbeat_update_cases.h"
 #include "firebase_app/store_paths.h"
 #include "gmock/gmock.h"
@@ -111,7 +113,7 @@ std::wstring TemporaryPrefixOf(const HeartbeatFileStore& store) {
 }
 
 // The store's messages show the path in UTF-8.
-std::string Utf8(const std::wstring& path) { return NativeToUtf8(path, nullptr); }
+std::string Utf8(const std::wstring& path) { return keldan::ToUtf8LenientOrEmpty(path); }
 
 class StoreFileTest : public ::testing::Test {
  protected:
@@ -174,7 +176,7 @@ TEST_F(StoreFileTest, UpdatesRealFiles) {
     HeartbeatController controller(store_name, logger_, today);
     WriteBytes(path, test_case.before);
     controller.RecordHeartbeat();
-    controller.WaitUntilIdle();
+    WaitUntilIdle(controller);
     if (test_case.rewritten) {
       EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(test_case.after));
       EXPECT_THAT(log.texts(), ElementsAre());
@@ -200,7 +202,7 @@ TEST_F(StoreFileTest, FirstAppMakesFolderAndFile) {
   EXPECT_EQ(ReadBytes(path), Bytes());
 
   controller.RecordHeartbeat();
-  controller.WaitUntilIdle();
+  WaitUntilIdle(controller);
   EXPECT_EQ(ReadBytes(path), EncodeHeartbeatRecord(test::Record(
                                  test::kToday, {{test::kProgramAgent, {test::kToday}}})));
 }
@@ -213,7 +215,7 @@ TEST_F(StoreFileTest, PlainFileInPlaceOfTheFolderStoresNothing) {
   const FixedDay today(test::kToday);
   HeartbeatController controller(".plain", logger_, today);
   controller.RecordHeartbeat();
-  controller.WaitUntilIdle();
+  WaitUntilIdle(controller);
   EXPECT_THAT(log.texts(), ElementsAre("Could not create directory " + Utf8(StoreFolder()) +
                                            ": non-directory already exists",
                                        "Unable to open ''.", "Unable to open '' for reading."));
@@ -230,10 +232,10 @@ TEST_F(StoreFileTest, SanitisedNamesShareOneFile) {
   const FixedDay second_day(test::kToday);
   HeartbeatController first(".shared/name", logger_, first_day);
   first.RecordHeartbeat();
-  first.WaitUntilIdle();
+  WaitUntilIdle(first);
   HeartbeatController second(".sharedname", logger_, second_day);
   second.RecordHeartbeat();
-  second.WaitUntilIdle();
+  WaitUntilIdle(second);
   EXPECT_EQ(ReadBytes(slashed),
             EncodeHeartbeatRecord(
                 test::Record(test::kToday, {{test::kProgramAgent, {"2024-03-06", test::kToday}}})));
@@ -345,22 +347,22 @@ TEST(StorePaths, AppDataDirRefusesBadNames) {
       {"a\\b", "AppDataDir failed: app_name should not contain backward slashes"},
   };
   for (const auto& test_case : kCases) {
-    std::string error;
-    EXPECT_EQ(AppDataDir(test_case.app_name, true, &error), "");
-    EXPECT_EQ(error, test_case.error);
+    const keldan::StatusOr<std::string> folder = AppDataDir(test_case.app_name, true);
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.status().message(), test_case.error);
   }
 }
 
 TEST(StorePaths, AppDataDirMakesEachComponent) {
-  std::string error;
-  const std::string made = AppDataDir("keldan-store-paths-test/inner", true, &error);
+  const keldan::StatusOr<std::string> made = AppDataDir("keldan-store-paths-test/inner", true);
   const std::wstring outer = LocalAppData() + L"/keldan-store-paths-test";
-  EXPECT_EQ(error, "");
-  EXPECT_EQ(made, Utf8(outer) + "/inner");
+  ASSERT_TRUE(made.ok()) << made.status().message();
+  EXPECT_EQ(*made, Utf8(outer) + "/inner");
   EXPECT_TRUE(IsDirectory(outer + L"/inner"));
   // Asking again finds the folders in place.
-  EXPECT_EQ(AppDataDir("keldan-store-paths-test/inner", true, &error), made);
-  EXPECT_EQ(error, "");
+  const keldan::StatusOr<std::string> again = AppDataDir("keldan-store-paths-test/inner", true);
+  ASSERT_TRUE(again.ok()) << again.status().message();
+  EXPECT_EQ(*again, *made);
   RemoveDirectoryW((outer + L"/inner").c_str());
   RemoveDirectoryW(outer.c_str());
 }
@@ -375,10 +377,10 @@ TEST(StorePaths, ConvertsBetweenUtf8AndUtf16) {
       {"caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80", L"caf\u00E9 \u65E5 \U0001F600"},
   };
   for (const auto& test_case : kCases) {
-    std::string error;
-    EXPECT_EQ(NativeToUtf8(test_case.utf16, &error), test_case.utf8);
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(Utf8ToNative(test_case.utf8), test_case.utf16);
+    const keldan::StatusOr<std::string> utf8 = NativeToUtf8(test_case.utf16);
+    ASSERT_TRUE(utf8.ok()) << utf8.status().message();
+    EXPECT_EQ(*utf8, test_case.utf8);
+    EXPECT_EQ(keldan::ToWideLenientOrEmpty(test_case.utf8), test_case.utf16);
   }
 }
 

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/hex.h"
 #include "firebase/log.h"
 #include "firebase_app/heartbeat_file_store.h"
 #include "firebase_app/heartbeat_record.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-using firebase::heartbeat::FileResult;
-using firebase::heartbeat::FileStatus;
 using firebase::heartbeat::HeartbeatFileStore;
 using firebase::heartbeat::HeartbeatRecord;
 typedef std::vector<uint8_t> Bytes;
@@ -50,11 +49,11 @@ void Fail(const char* what) {
   std::abort();
 }
 
-FileResult Result(FileStatus status, unsigned long error_code) {
-  FileResult result;
-  result.status = status;
-  result.error_code = error_code;
-  return result;
+using keldan::Status;
+using keldan::StatusCode;
+
+Status Result(StatusCode code, unsigned long system_error) {
+  return keldan::Failure(code, "failed", system_error);
 }
 
 // What the schedule makes of one step.
@@ -81,30 +80,30 @@ class ScheduledFileSystem : public firebase::heartbeat::StoreFileSystem {
     After(step);
     return true;
   }
-  FileResult ReadWholeFile(const std::wstring& path, size_t max_size, Bytes* bytes) override {
+  keldan::StatusOr<std::string> ReadWholeFile(const std::wstring& path, size_t max_size) override {
     const Step step = Next();
-    if (step == Step::kFails) return Result(FileStatus::kInUse, 32);
+    if (step == Step::kFails) return Result(StatusCode::kInUse, 32);
     auto found = files.find(path);
-    if (found == files.end()) return Result(FileStatus::kUnavailable, 2);
-    if (found->second.size() > max_size) return Result(FileStatus::kTooLarge, 0);
-    *bytes = found->second;
+    if (found == files.end()) return Result(StatusCode::kUnavailable, 2);
+    if (found->second.size() > max_size) return Result(StatusCode::kTooLarge, 0);
+    std::string bytes(found->second.begin(), found->second.end());
     After(step);
-    return FileResult();
+    return bytes;
   }
-  FileResult CheckWritable(const std::wstring& path) override {
+  Status CheckWritable(const std::wstring& path) override {
     const Step step = Next();
-    if (step == Step::kFails) return Result(FileStatus::kUnavailable, 5);
-    if (step == Step::kFailsOtherwise) return Result(FileStatus::kInUse, 32);
+    if (step == Step::kFails) return Result(StatusCode::kUnavailable, 5);
+    if (step == Step::kFailsOtherwise) return Result(StatusCode::kInUse, 32);
     files.emplace(path, Bytes());
     After(step);
-    return FileResult();
+    return Status();
   }
-  FileResult WriteNewFile(const std::wstring& path, const Bytes& bytes) override {
+  Status WriteNewFile(const std::wstring& path, const Bytes& bytes) override {
     const Step step = Next();
-    if (step == Step::kFails) return Result(FileStatus::kUnavailable, 5);
+    if (step == Step::kFails) return Result(StatusCode::kUnavailable, 5);
     if (step == Step::kFailsOtherwise) {
       // The disk fills part-way; the half-written file is removed again.
-      return Result(FileStatus::kWriteFailed, 112);
+      return Result(StatusCode::kWriteFailed, 112);
     }
     if (step == Step::kStopsAfter) {
       // The process ends in the middle of the write.
@@ -112,30 +111,30 @@ class ScheduledFileSystem : public firebase::heartbeat::StoreFileSystem {
       throw ProcessStopped();
     }
     files[path] = bytes;
-    return FileResult();
+    return Status();
   }
-  FileResult ReplaceFile(const std::wstring& source, const std::wstring& target) override {
+  Status ReplaceFile(const std::wstring& source, const std::wstring& target) override {
     const Step step = Next();
-    if (step == Step::kFails) return Result(FileStatus::kInUse, 5);
-    if (step == Step::kFailsOtherwise) return Result(FileStatus::kUnavailable, 87);
+    if (step == Step::kFails) return Result(StatusCode::kInUse, 5);
+    if (step == Step::kFailsOtherwise) return Result(StatusCode::kUnavailable, 87);
     auto found = files.find(source);
-    if (found == files.end()) return Result(FileStatus::kUnavailable, 2);
+    if (found == files.end()) return Result(StatusCode::kUnavailable, 2);
     Bytes moved = std::move(found->second);
     files.erase(found);
     files[target] = std::move(moved);
     After(step);
-    return FileResult();
+    return Status();
   }
-  FileResult OverwriteFile(const std::wstring& path, const Bytes& bytes) override {
+  Status OverwriteFile(const std::wstring& path, const Bytes& bytes) override {
     const Step step = Next();
-    if (step == Step::kFails) return Result(FileStatus::kInUse, 32);
+    if (step == Step::kFails) return Result(StatusCode::kInUse, 32);
     if (step == Step::kFailsOtherwise) {
       // The disk fills part-way; the old content is written back.
-      return Result(FileStatus::kWriteFailed, 112);
+      return Result(StatusCode::kWriteFailed, 112);
     }
     files[path] = bytes;
     After(step);
-    return FileResult();
+    return Status();
   }
   bool RemoveFile(const std::wstring& path) override {
     const Step step = Next();
@@ -187,11 +186,8 @@ class ScheduledFileSystem : public firebase::heartbeat::StoreFileSystem {
 };
 
 // Names the fuzzer gives the files it leaves in the folder.
-std::wstring Hex(uint64_t value, int digits) {
-  wchar_t text[24];
-  std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%0*llx", digits,
-                static_cast<unsigned long long>(value));
-  return text;
+std::wstring Hex(uint64_t value, size_t digits) {
+  return keldan::HexNumber<wchar_t>(value, digits);
 }
 
 std::wstring Widen(const std::string& text) {

@@ -4,7 +4,7 @@
 // interface: the store's save and load rules stay pure code, and a program or
 // a test can put its own behaviour around the real files (a slow disk for the
 // benchmarks, failing writes for the tests) by wrapping the system's file
-// system in a StoreFileSystemWrapper.
+// system in a StoreFileSystemWrapper (see ProcessStoreFileSystem).
 #ifndef FIREBASE_APP_STORE_FILE_SYSTEM_H_
 #define FIREBASE_APP_STORE_FILE_SYSTEM_H_
 
@@ -13,35 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
+
 namespace firebase {
 namespace heartbeat {
 
-enum class FileStatus {
-  kOk,
-  // The file cannot be opened or made here: missing, access denied, read-only,
-  // a name the folder does not take.
-  kUnavailable,
-  // Another opener holds the file in a way that refuses the operation.
-  kInUse,
-  // ReadWholeFile: the file is larger than the limit.
-  kTooLarge,
-  // ReadWholeFile: the file's size cannot be told.
-  kSizeUnknown,
-  // Opened, but the data could not be written (a full disk, an I/O error).
-  kWriteFailed,
-};
-
-struct FileResult {
-  FileStatus status = FileStatus::kOk;
-  // The system's error code when status is not kOk (0 when there is none).
-  unsigned long error_code = 0;
-
-  bool ok() const { return status == FileStatus::kOk; }
-};
-
 // Every operation shares reading and writing with other openers unless it says
 // otherwise, and none throws. Paths are full paths; may be called from any
-// thread.
+// thread. A failure's code (base/status.h) says what went wrong:
+// kUnavailable (the file cannot be opened or made here), kInUse (another
+// opener refuses the operation), kWriteFailed (opened, but the data could not
+// be written; its system error is the system's code), and for ReadWholeFile
+// kTooLarge, kSizeUnknown and kCut as base/whole_file.h gives them.
 class StoreFileSystem {
  public:
   virtual ~StoreFileSystem() = default;
@@ -50,29 +33,31 @@ class StoreFileSystem {
   // is. False when it can be neither opened nor created.
   virtual bool CreateIfMissing(const std::wstring& path) = 0;
 
-  // Reads the whole file into *bytes when it holds at most max_size bytes.
-  // Bytes that cannot be read leave *bytes short.
-  virtual FileResult ReadWholeFile(const std::wstring& path, size_t max_size,
-                                   std::vector<uint8_t>* bytes) = 0;
+  // The bytes of the whole file when it holds at most max_size bytes; a file
+  // cut while it is read fails (kCut) rather than being given short.
+  virtual keldan::StatusOr<std::string> ReadWholeFile(const std::wstring& path,
+                                                      size_t max_size) = 0;
 
   // Opens the file for writing (creating it, empty, when missing) and closes
   // it again; an existing file keeps its content and attributes.
-  virtual FileResult CheckWritable(const std::wstring& path) = 0;
+  virtual keldan::Status CheckWritable(const std::wstring& path) = 0;
 
   // Creates the file (replacing one of that name) with exactly bytes, flushed
   // to the disk. While it is written no other opener can remove it. On
   // kWriteFailed the file is removed again; kUnavailable means it could not be
   // created.
-  virtual FileResult WriteNewFile(const std::wstring& path, const std::vector<uint8_t>& bytes) = 0;
+  virtual keldan::Status WriteNewFile(const std::wstring& path,
+                                      const std::vector<uint8_t>& bytes) = 0;
 
   // Puts source in the place of target in one step. kInUse when another
   // opener of target refuses it; source is then still there.
-  virtual FileResult ReplaceFile(const std::wstring& source, const std::wstring& target) = 0;
+  virtual keldan::Status ReplaceFile(const std::wstring& source, const std::wstring& target) = 0;
 
   // Replaces the content of the file (created when missing) with bytes in
   // place. On kWriteFailed the old content has been put back as far as the
   // disk allowed.
-  virtual FileResult OverwriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) = 0;
+  virtual keldan::Status OverwriteFile(const std::wstring& path,
+                                       const std::vector<uint8_t>& bytes) = 0;
 
   // Removes the file; false when it could not (for example because a writer
   // still holds it).
@@ -102,20 +87,21 @@ class StoreFileSystemWrapper : public StoreFileSystem {
   explicit StoreFileSystemWrapper(StoreFileSystem* target) : target_(target) {}
 
   bool CreateIfMissing(const std::wstring& path) override { return target_->CreateIfMissing(path); }
-  FileResult ReadWholeFile(const std::wstring& path, size_t max_size,
-                           std::vector<uint8_t>* bytes) override {
-    return target_->ReadWholeFile(path, max_size, bytes);
+  keldan::StatusOr<std::string> ReadWholeFile(const std::wstring& path, size_t max_size) override {
+    return target_->ReadWholeFile(path, max_size);
   }
-  FileResult CheckWritable(const std::wstring& path) override {
+  keldan::Status CheckWritable(const std::wstring& path) override {
     return target_->CheckWritable(path);
   }
-  FileResult WriteNewFile(const std::wstring& path, const std::vector<uint8_t>& bytes) override {
+  keldan::Status WriteNewFile(const std::wstring& path,
+                              const std::vector<uint8_t>& bytes) override {
     return target_->WriteNewFile(path, bytes);
   }
-  FileResult ReplaceFile(const std::wstring& source, const std::wstring& target) override {
+  keldan::Status ReplaceFile(const std::wstring& source, const std::wstring& target) override {
     return target_->ReplaceFile(source, target);
   }
-  FileResult OverwriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) override {
+  keldan::Status OverwriteFile(const std::wstring& path,
+                               const std::vector<uint8_t>& bytes) override {
     return target_->OverwriteFile(path, bytes);
   }
   bool RemoveFile(const std::wstring& path) override { return target_->RemoveFile(path); }
@@ -140,15 +126,12 @@ class StoreFileSystemWrapper : public StoreFileSystem {
 // files. Lives until the process ends.
 StoreFileSystem* SystemStoreFileSystem();
 
-// The file system that stores constructed from now on use: the one last given
-// to SetStoreFileSystem, else the system's.
-StoreFileSystem* CurrentStoreFileSystem();
-
-// Makes file_system (null: the system's again) the one for stores constructed
-// afterwards; those already made keep theirs. A program that wants other file
-// behaviour calls it before it creates any app; file_system must outlive every
-// store made with it.
-void SetStoreFileSystem(StoreFileSystem* file_system);
+// The file system of every store that the process makes: the system's
+// (process_store_file_system.cc). A program that wants other file behaviour
+// (the benchmarks' slow disk) defines this function in an object file of its
+// own, which the linker then takes instead of the library's; the program that
+// ships has no way to swap it.
+StoreFileSystem* ProcessStoreFileSystem();
 
 }  // namespace heartbeat
 }  // namespace firebase

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/scoped_handle.h"
+#include "base/whole_file.h"
 #include "firebase_app/store_file_system.h"
 
 namespace firebase {
@@ -19,26 +20,25 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 using keldan::ScopedHandle;
-
-FileResult Failure(FileStatus status, DWORD error) {
-  FileResult result;
-  result.status = status;
-  result.error_code = error;
-  return result;
-}
+using keldan::Status;
+using keldan::StatusCode;
 
 // What a failed open or rename means for the store.
-FileResult OpenFailure(DWORD error) {
+Status OpenFailure(DWORD error) {
   switch (error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return Failure(FileStatus::kInUse, error);
+      return keldan::Failure(StatusCode::kInUse, "held by another opener", error);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return Failure(FileStatus::kWriteFailed, error);
+      return keldan::Failure(StatusCode::kWriteFailed, "the disk is full", error);
     default:
-      return Failure(FileStatus::kUnavailable, error);
+      return keldan::Failure(StatusCode::kUnavailable, "cannot be opened", error);
   }
+}
+
+Status WriteFailure(DWORD error) {
+  return keldan::Failure(StatusCode::kWriteFailed, "cannot be written", error);
 }
 
 // Makes the file hold exactly bytes, from the start; the error code, 0 on
@@ -66,31 +66,18 @@ class WindowsStoreFileSystem : public StoreFileSystem {
     return file.valid();
   }
 
-  FileResult ReadWholeFile(const std::wstring& path, size_t max_size,
-                           std::vector<uint8_t>* bytes) override {
-    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return OpenFailure(GetLastError());
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) {
-      return Failure(FileStatus::kSizeUnknown, GetLastError());
-    }
-    if (static_cast<uint64_t>(size.QuadPart) > max_size) {
-      return Failure(FileStatus::kTooLarge, 0);
-    }
-    bytes->resize(static_cast<size_t>(size.QuadPart));
-    bytes->resize(file.ReadUpTo(bytes->data(), bytes->size()));
-    return FileResult();
+  keldan::StatusOr<std::string> ReadWholeFile(const std::wstring& path, size_t max_size) override {
+    return keldan::ReadWholeFile(path, max_size);
   }
 
-  FileResult CheckWritable(const std::wstring& path) override {
+  Status CheckWritable(const std::wstring& path) override {
     ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return OpenFailure(GetLastError());
-    return FileResult();
+    return Status();
   }
 
-  FileResult WriteNewFile(const std::wstring& path, const std::vector<uint8_t>& bytes) override {
+  Status WriteNewFile(const std::wstring& path, const std::vector<uint8_t>& bytes) override {
     // No sharing while it is written: a save cleaning up leftovers cannot
     // remove it, and nobody reads half of it.
     ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -101,23 +88,25 @@ class WindowsStoreFileSystem : public StoreFileSystem {
     file.Close();
     if (error != 0) {
       DeleteFileW(path.c_str());
-      return Failure(FileStatus::kWriteFailed, error);
+      return WriteFailure(error);
     }
-    return FileResult();
+    return Status();
   }
 
-  FileResult ReplaceFile(const std::wstring& source, const std::wstring& target) override {
+  Status ReplaceFile(const std::wstring& source, const std::wstring& target) override {
     if (MoveFileExW(source.c_str(), target.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return FileResult();
+      return Status();
     }
     const DWORD error = GetLastError();
     // A target that another handle holds open is refused with access denied.
-    if (error == ERROR_ACCESS_DENIED) return Failure(FileStatus::kInUse, error);
+    if (error == ERROR_ACCESS_DENIED) {
+      return keldan::Failure(StatusCode::kInUse, "held by another opener", error);
+    }
     return OpenFailure(error);
   }
 
-  FileResult OverwriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) override {
+  Status OverwriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) override {
     ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return OpenFailure(GetLastError());
@@ -132,9 +121,9 @@ class WindowsStoreFileSystem : public StoreFileSystem {
       kept = file.ReadUpTo(old.data(), old.size()) == old.size();
     }
     const DWORD error = WriteWhole(file, bytes);
-    if (error == 0) return FileResult();
+    if (error == 0) return Status();
     if (kept) WriteWhole(file, old);
-    return Failure(FileStatus::kWriteFailed, error);
+    return WriteFailure(error);
   }
 
   bool RemoveFile(const std::wstring& path) override { return DeleteFileW(path.c_str()) != 0; }

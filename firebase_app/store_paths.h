@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "base/status.h"
 #include "firebase/log.h"
 
 namespace firebase {
@@ -17,21 +18,17 @@ namespace heartbeat {
 // The folder that holds every store file, under local application data.
 extern const char kStoreFolderName[];
 
-// UTF-16 to UTF-8 with the lenient conversion. Empty input gives empty
-// output. On failure gives the empty string and, when error_text is not null,
-// sets it to "NativeToUtf8 failed with code N" or "NativeToUtf8 failed:
-// WideCharToMultiByte returned N".
-std::string NativeToUtf8(const std::wstring& text, std::string* error_text);
-
-// UTF-8 to UTF-16 with the lenient conversion; empty on failure or for empty
-// input.
-std::wstring Utf8ToNative(const std::string& text);
+// UTF-16 to UTF-8 with the lenient conversion; empty input gives empty
+// output. Fails with "NativeToUtf8 failed with code N" or "NativeToUtf8
+// failed: WideCharToMultiByte returned N". (The reverse, where a failure
+// gives the empty path, is keldan::ToWideLenientOrEmpty.)
+keldan::StatusOr<std::string> NativeToUtf8(const std::wstring& text);
 
 // The UTF-8 path of local application data + "/" + app_name, with one
 // directory per "/"-separated component of app_name made when create is set.
-// On failure gives the empty string with *error_text set (when not null); an
-// empty known folder gives the empty string with no error text.
-std::string AppDataDir(const char* app_name, bool create, std::string* error_text);
+// An empty known folder gives the empty path (not a failure). Fails with the
+// message that the store logs.
+keldan::StatusOr<std::string> AppDataDir(const char* app_name, bool create);
 
 // The full UTF-16 path of the store file for store_name, making the store
 // folder when it is missing. Empty on failure, which is logged at error level

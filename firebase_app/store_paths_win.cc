@@ -21,48 +21,40 @@ const char kStoreFolderName[] = "firebase-heartbeat";
 
 namespace {
 
-void SetError(std::string* error_text, const std::string& text) {
-  if (error_text != nullptr) *error_text = text;
-}
+// The path as messages show it: UTF-8, empty when it cannot be converted.
+std::string Shown(const std::wstring& path) { return keldan::ToUtf8LenientOrEmpty(path); }
 
 // Makes sure that path names a directory, making it when missing.
 keldan::Status EnsureDirectory(const std::wstring& path) {
   if (CreateDirectoryW(path.c_str(), nullptr)) return keldan::Status();
   DWORD error = GetLastError();
-  const std::string shown = NativeToUtf8(path, nullptr);
   if (error == ERROR_ALREADY_EXISTS) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-      return keldan::Failure("Could not create directory " + shown);
+      return keldan::Failure("Could not create directory " + Shown(path));
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return keldan::Status();
-    return keldan::Failure("Could not create directory " + shown +
+    return keldan::Failure("Could not create directory " + Shown(path) +
                            ": non-directory already exists");
   }
-  return keldan::Failure("Could not create directory " + shown);
+  return keldan::Failure("Could not create directory " + Shown(path));
 }
 
 }  // namespace
 
-std::string NativeToUtf8(const std::wstring& text, std::string* error_text) {
+keldan::StatusOr<std::string> NativeToUtf8(const std::wstring& text) {
   keldan::StatusOr<std::string> utf8 = keldan::ToUtf8Lenient(text);
-  if (!utf8.ok()) SetError(error_text, "NativeToUtf8 " + utf8.status().message());
-  return std::move(utf8).value_or(std::string());
+  if (!utf8.ok()) return keldan::Failure("NativeToUtf8 " + utf8.status().message());
+  return utf8;
 }
 
-std::wstring Utf8ToNative(const std::string& text) {
-  return keldan::ToWideLenient(text).value_or(std::wstring());
-}
-
-std::string AppDataDir(const char* app_name, bool create, std::string* error_text) {
+keldan::StatusOr<std::string> AppDataDir(const char* app_name, bool create) {
   if (app_name == nullptr || app_name[0] == '\0') {
-    SetError(error_text, "AppDataDir failed: no app_name provided");
-    return std::string();
+    return keldan::Failure("AppDataDir failed: no app_name provided");
   }
   const std::string name(app_name);
   if (name.find('\\') != std::string::npos) {
-    SetError(error_text, "AppDataDir failed: app_name should not contain backward slashes");
-    return std::string();
+    return keldan::Failure("AppDataDir failed: app_name should not contain backward slashes");
   }
 
   PWSTR known_folder = nullptr;
@@ -71,9 +63,8 @@ std::string AppDataDir(const char* app_name, bool create, std::string* error_tex
   // The buffer is ours to free whether the call succeeded or not.
   CoTaskMemFree(known_folder);
   if (FAILED(result)) {
-    SetError(error_text, "Failed to find the local application data directory (error code: " +
-                             std::to_string(static_cast<long>(result)) + ")");
-    return std::string();
+    return keldan::Failure("Failed to find the local application data directory (error code: " +
+                           std::to_string(static_cast<long>(result)) + ")");
   }
   if (path.empty()) return std::string();
 
@@ -81,39 +72,34 @@ std::string AppDataDir(const char* app_name, bool create, std::string* error_tex
   while (true) {
     const size_t slash = name.find('/', start);
     path += L'/';
-    path += Utf8ToNative(name.substr(start, slash == std::string::npos ? slash : slash - start));
+    path += keldan::ToWideLenientOrEmpty(
+        name.substr(start, slash == std::string::npos ? slash : slash - start));
     if (create) {
       keldan::Status made = EnsureDirectory(path);
-      if (!made.ok()) {
-        SetError(error_text, made.message());
-        return std::string();
-      }
+      if (!made.ok()) return made;
     }
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
-  return NativeToUtf8(path, error_text);
+  return NativeToUtf8(path);
 }
 
 keldan::StatusOr<std::string> StoreFolder() {
-  std::string error_text;
-  std::string folder = AppDataDir(kStoreFolderName, /*create=*/false, &error_text);
-  if (folder.empty()) {
-    return keldan::Failure(error_text.empty() ? "the local application data folder is not known."
-                                              : error_text);
+  keldan::StatusOr<std::string> folder = AppDataDir(kStoreFolderName, /*create=*/false);
+  if (folder.ok() && folder->empty()) {
+    return keldan::Failure("the local application data folder is not known.");
   }
   return folder;
 }
 
 std::wstring StoreFilePath(const std::string& store_name, const Logger& logger) {
-  std::string error_text;
-  const std::string folder = AppDataDir(kStoreFolderName, true, &error_text);
-  if (!error_text.empty()) {
-    logger.LogError("%s", error_text.c_str());
+  const keldan::StatusOr<std::string> folder = AppDataDir(kStoreFolderName, true);
+  if (!folder.ok()) {
+    logger.LogError("%s", folder.status().message().c_str());
     return std::wstring();
   }
-  if (folder.empty()) return std::wstring();
-  return Utf8ToNative(StoreFileUtf8Path(folder, store_name));
+  if (folder->empty()) return std::wstring();
+  return keldan::ToWideLenientOrEmpty(StoreFileUtf8Path(*folder, store_name));
 }
 
 }  // namespace heartbeat

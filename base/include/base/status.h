@@ -3,7 +3,9 @@
 // The one way our own code reports a failure where no outside contract fixes
 // the result: a Status is success or a failure with a message, and a
 // StatusOr<T> is a value or such a failure. The message says what went wrong
-// in words that a caller may show as they are. Pure.
+// in words that a caller may show as they are. A failure that callers act on
+// by its kind also carries a code (and, when the system reported it, the
+// system's error number). Pure.
 #ifndef BASE_INCLUDE_BASE_STATUS_H_
 #define BASE_INCLUDE_BASE_STATUS_H_
 
@@ -13,27 +15,66 @@
 
 namespace keldan {
 
+// The kind of a failure, for the callers that branch on it. Most failures have
+// nothing more to say than their message and are kFailed.
+enum class StatusCode {
+  kOk,
+  kFailed,
+  // A file cannot be opened or made: missing, access denied, read-only, a name
+  // the folder does not take.
+  kUnavailable,
+  // Another opener holds the file in a way that refuses the operation.
+  kInUse,
+  // The file is larger than the limit the caller gave.
+  kTooLarge,
+  // The file's size cannot be told.
+  kSizeUnknown,
+  // Fewer bytes than the file's size could be read: a read error, or a file
+  // cut while it was read.
+  kCut,
+  // The file was opened, but the data could not be written (a full disk, an
+  // I/O error).
+  kWriteFailed,
+};
+
 class [[nodiscard]] Status {
  public:
   // Success.
   Status() = default;
 
-  // A failure; message says what went wrong.
-  static Status Failure(std::string message) { return Status(std::move(message)); }
+  // A failure of the kind code (never kOk); message says what went wrong, and
+  // system_error is the system's own error number behind it (0: none).
+  static Status Failure(StatusCode code, std::string message, unsigned long system_error = 0) {
+    return Status(code == StatusCode::kOk ? StatusCode::kFailed : code, std::move(message),
+                  system_error);
+  }
+  // A failure with nothing to branch on (kFailed).
+  static Status Failure(std::string message) {
+    return Failure(StatusCode::kFailed, std::move(message));
+  }
 
-  bool ok() const { return !failed_; }
+  bool ok() const { return code_ == StatusCode::kOk; }
+  StatusCode code() const { return code_; }
   // Empty on success.
   const std::string& message() const { return message_; }
+  // The system's error number (GetLastError, errno) behind the failure; 0 on
+  // success and when there is none.
+  unsigned long system_error() const { return system_error_; }
 
  private:
-  explicit Status(std::string message) : failed_(true), message_(std::move(message)) {}
+  Status(StatusCode code, std::string message, unsigned long system_error)
+      : code_(code), message_(std::move(message)), system_error_(system_error) {}
 
-  bool failed_ = false;
+  StatusCode code_ = StatusCode::kOk;
   std::string message_;
+  unsigned long system_error_ = 0;
 };
 
-// Shorthand for Status::Failure.
+// Shorthands for Status::Failure.
 inline Status Failure(std::string message) { return Status::Failure(std::move(message)); }
+inline Status Failure(StatusCode code, std::string message, unsigned long system_error = 0) {
+  return Status::Failure(code, std::move(message), system_error);
+}
 
 template <typename T>
 class [[nodiscard]] StatusOr {

@@ -37,11 +37,6 @@ namespace heartbeat {
 // / \ ? % * : | " < > . , ; =
 std::string StoreFileName(const std::string& store_name);
 
-// Blocks until every update submitted to the heartbeat so far has finished.
-// Must not be called from its worker. For tests that look at the store file
-// afterwards.
-void WaitUntilIdle(HeartbeatController& controller);
-
 #ifdef _WIN32
 // The folder that holds the store files, "firebase-heartbeat" under the
 // user's local application data folder, as a UTF-8 path with "/" before the

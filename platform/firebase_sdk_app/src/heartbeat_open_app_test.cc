@@ -12,6 +12,7 @@
 #include "firebase/app.h"
 #include "firebase/library_registry.h"
 #include "firebase_app/heartbeat_record.h"
+#include "firebase_app/heartbeat_testing.h"
 #include "firebase_app/inspection.h"
 #include "gtest/gtest.h"
 

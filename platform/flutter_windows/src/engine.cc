@@ -15,12 +15,15 @@ namespace {
 // How long teardown waits for the application thread to end.
 constexpr DWORD kAppShutdownWaitMs = 5000;
 
-void ReportError(const std::string& text) {
+// The path as messages show it.
+std::string Shown(const std::wstring& path) { return keldan::ToUtf8StrictOrEmpty(path); }
+
+}  // namespace
+
+void ReportEngineFailure(const std::string& text) {
   std::fprintf(stderr, "Engine: %s\n", text.c_str());
   std::fflush(stderr);
 }
-
-}  // namespace
 
 Engine::Engine(const FlutterDesktopEngineProperties& properties)
     : assets_path_(BundlePath(properties.assets_path)),
@@ -40,83 +43,81 @@ Engine::Engine(const FlutterDesktopEngineProperties& properties)
 
 Engine::~Engine() { Destroy(); }
 
-std::shared_ptr<Engine> Engine::Create(const FlutterDesktopEngineProperties& properties) {
+keldan::StatusOr<std::shared_ptr<Engine>> Engine::Create(
+    const FlutterDesktopEngineProperties& properties) {
   const std::wstring assets_path = BundlePath(properties.assets_path);
   if (assets_path.empty() || !IsFolder(assets_path)) {
-    ReportError("the asset folder " + keldan::ToUtf8StrictOrEmpty(assets_path) + " does not exist");
-    return nullptr;
+    return keldan::Failure("the asset folder " + Shown(assets_path) + " does not exist");
   }
   const std::wstring icu_data_path = BundlePath(properties.icu_data_path);
   if (icu_data_path.empty() || !IsFile(icu_data_path)) {
-    ReportError("the ICU data file " + keldan::ToUtf8StrictOrEmpty(icu_data_path) +
-                " does not exist");
-    return nullptr;
+    return keldan::Failure("the ICU data file " + Shown(icu_data_path) + " does not exist");
   }
-  if (!MessageRouter::RegisterWakeClass()) return nullptr;
+  if (!MessageRouter::RegisterWakeClass()) {
+    return keldan::Failure("cannot register the platform thread's window class");
+  }
 
   std::shared_ptr<Engine> engine(new (std::nothrow) Engine(properties));
-  if (engine == nullptr) return nullptr;
+  if (engine == nullptr) return keldan::Failure("out of memory");
   if (!engine->router_.Start(engine)) {
-    ReportError("cannot create the platform thread's window");
-    return nullptr;  // the last owner lets go: the engine tears down
+    // The last owner lets go: the engine tears down.
+    return keldan::Failure("cannot create the platform thread's window");
   }
   engine->StepDone(StartupStep::kEngineCreated);
   return engine;
 }
 
-bool Engine::LoadApplication() {
-  if (app_main_ != nullptr) return true;
+keldan::Status Engine::LoadApplication() {
+  if (app_main_ != nullptr) return keldan::Status();
   // A full path, so the loader never searches the working directory or PATH;
   // the altered search path finds the library's own imports beside it.
   if (aot_library_path_.empty() || !IsFile(aot_library_path_)) {
-    ReportError("the application library " + keldan::ToUtf8StrictOrEmpty(aot_library_path_) +
-                " does not exist");
-    return false;
+    return keldan::Failure("the application library " + Shown(aot_library_path_) +
+                           " does not exist");
   }
-  HMODULE library =
-      LoadLibraryExW(aot_library_path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (library == nullptr) {
-    ReportError("cannot load the application library " +
-                keldan::ToUtf8StrictOrEmpty(aot_library_path_) + " (error " +
-                std::to_string(GetLastError()) + ")");
-    return false;
+  keldan::ScopedModule library(
+      LoadLibraryExW(aot_library_path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!library.valid()) {
+    const DWORD error = GetLastError();
+    return keldan::Failure("cannot load the application library " + Shown(aot_library_path_) +
+                           " (error " + std::to_string(error) + ")");
   }
-  app_library_.reset(library);
-  app_main_ = reinterpret_cast<FlutterAppMainFunction>(
-      reinterpret_cast<void*>(GetProcAddress(app_library_.get(), "FlutterAppMain")));
-  if (app_main_ == nullptr) {
-    ReportError("the application library " + keldan::ToUtf8StrictOrEmpty(aot_library_path_) +
-                " has no FlutterAppMain");
-    app_library_.reset();
-    return false;
+  const auto app_main = reinterpret_cast<FlutterAppMainFunction>(
+      reinterpret_cast<void*>(GetProcAddress(library.get(), "FlutterAppMain")));
+  if (app_main == nullptr) {
+    return keldan::Failure("the application library " + Shown(aot_library_path_) +
+                           " has no FlutterAppMain");
   }
+  app_library_ = std::move(library);
+  app_main_ = app_main;
   StepDone(StartupStep::kApplicationLoaded);
-  return true;
+  return keldan::Status();
 }
 
-bool Engine::StartApplication() {
-  if (app_main_ == nullptr || connection_ != nullptr || torn_down_) return false;
+keldan::Status Engine::StartApplication() {
+  if (app_main_ == nullptr) return keldan::Failure("the application library is not loaded");
+  if (connection_ != nullptr) return keldan::Failure("the application runs already");
+  if (torn_down_) return keldan::Failure("the engine is torn down");
   connection_ = std::make_unique<AppConnection>(router_.wake_window(), MessageRouter::kWakeMessage);
   if (!connection_->Start(app_main_, entrypoint_, arguments_)) {
-    ReportError("cannot start the application thread");
     connection_.reset();
-    return false;
+    return keldan::Failure("cannot start the application thread");
   }
   // The application's first events wait for the message loop, which runs
   // only after this returns.
   router_.Connect(connection_.get());
   StepDone(StartupStep::kApplicationStarted);
-  return true;
+  return keldan::Status();
 }
 
-bool Engine::CreateView(int width, int height) {
+keldan::Status Engine::CreateView(int width, int height) {
   view_ = View::Create(width, height);
   if (view_ == nullptr) {
-    ReportError("cannot create the view window (error " + std::to_string(GetLastError()) + ")");
-    return false;
+    return keldan::Failure("cannot create the view window (error " +
+                           std::to_string(GetLastError()) + ")");
   }
   StepDone(StartupStep::kViewCreated);
-  return true;
+  return keldan::Status();
 }
 
 FlutterDesktopPluginRegistrarRef Engine::GetRegistrar(const char* name) {
@@ -217,7 +218,7 @@ void Engine::Destroy() {
   if (connection_ != nullptr) {
     connection_->Shutdown();
     if (!connection_->Join(kAppShutdownWaitMs)) {
-      ReportError("the application thread did not end; it is left running");
+      ReportEngineFailure("the application thread did not end; it is left running");
       // Its calls into the connection are harmless after Shutdown, and the
       // library stays loaded for the code it still runs.
       connection_.release();

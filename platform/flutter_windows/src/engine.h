@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/scoped_handle.h"
+#include "base/status.h"
 #include "platform/flutter_windows/src/app_connection.h"
 #include "platform/flutter_windows/src/engine_instruments.h"
 #include "platform/flutter_windows/src/message_router.h"
@@ -44,16 +45,21 @@ struct FlutterDesktopPluginRegistrar {
 
 namespace keldan::embedding {
 
+// Writes "Engine: " and what went wrong as one line to standard error, as the
+// embedding tells of what stops it.
+void ReportEngineFailure(const std::string& text);
+
 class Engine final : private MessageRouter::Client {
  public:
-  // Null, after a line on standard error, when the asset folder or the ICU
-  // data file is missing or the platform thread's window cannot be made.
-  // Relative paths in the properties name places in the executable's folder
-  // (see bundle_path.h), whatever the working directory is.
+  // Fails, saying why, when the asset folder or the ICU data file is missing
+  // or the platform thread's window cannot be made. Relative paths in the
+  // properties name places in the executable's folder (see bundle_path.h),
+  // whatever the working directory is.
   //
   // The engine lives while the returned pointer or a copy of it is held, and
   // for as long as one of its own dispatches runs.
-  static std::shared_ptr<Engine> Create(const FlutterDesktopEngineProperties& properties);
+  static keldan::StatusOr<std::shared_ptr<Engine>> Create(
+      const FlutterDesktopEngineProperties& properties);
 
   // Destroys the engine if Destroy has not.
   ~Engine();
@@ -68,15 +74,15 @@ class Engine final : private MessageRouter::Client {
   // with its library still loaded. Later calls do nothing.
   void Destroy();
 
-  // Loads the application library and finds its entry. False, after a line on
-  // standard error, when it cannot.
-  bool LoadApplication();
-  // Starts the loaded application on its thread. False when not loaded or
-  // already started.
-  bool StartApplication();
+  // Loads the application library and finds its entry (succeeds at once when
+  // it is loaded already). Fails, saying why, when it cannot.
+  keldan::Status LoadApplication();
+  // Starts the loaded application on its thread. Fails when it is not loaded,
+  // was started already, the engine is torn down or the thread cannot start.
+  keldan::Status StartApplication();
 
-  // Creates the view. False when a window cannot be created.
-  bool CreateView(int width, int height);
+  // Creates the view. Fails when a window cannot be created.
+  keldan::Status CreateView(int width, int height);
   View* view() { return view_.get(); }
 
   MessageRouter& router() { return router_; }

@@ -30,6 +30,12 @@ namespace {
 
 keldan::embedding::Engine* ToEngine(FlutterDesktopEngineRef engine) { return engine->engine.get(); }
 
+// True on success; a failure is told on standard error.
+bool Succeeded(const keldan::Status& status) {
+  if (!status.ok()) keldan::embedding::ReportEngineFailure(status.message());
+  return status.ok();
+}
+
 // Tears the engine down and lets go of the host's reference to it.
 void DestroyEngine(FlutterDesktopEngineRef engine) {
   engine->engine->Destroy();
@@ -57,10 +63,10 @@ extern "C" {
 FlutterDesktopEngineRef FlutterDesktopEngineCreate(
     const FlutterDesktopEngineProperties* engine_properties) {
   if (engine_properties == nullptr) return nullptr;
-  std::shared_ptr<keldan::embedding::Engine> engine =
+  keldan::StatusOr<std::shared_ptr<keldan::embedding::Engine>> engine =
       keldan::embedding::Engine::Create(*engine_properties);
-  if (engine == nullptr) return nullptr;
-  return new (std::nothrow) FlutterDesktopEngine{std::move(engine)};
+  if (!Succeeded(engine.status())) return nullptr;
+  return new (std::nothrow) FlutterDesktopEngine{std::move(engine).value()};
 }
 
 bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
@@ -73,7 +79,7 @@ bool FlutterDesktopEngineRun(FlutterDesktopEngineRef engine, const char* entry_p
   (void)entry_point;  // the application library has one entry point
   if (engine == nullptr) return false;
   keldan::embedding::Engine* target = ToEngine(engine);
-  return target->LoadApplication() && target->StartApplication();
+  return Succeeded(target->LoadApplication()) && Succeeded(target->StartApplication());
 }
 
 void FlutterDesktopEngineReloadSystemFonts(FlutterDesktopEngineRef engine) {
@@ -107,8 +113,8 @@ FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(int width, in
   // The library is loaded before the view exists so that a missing
   // application costs no window; it starts once the view can show its frames.
   auto* controller = new (std::nothrow) FlutterDesktopViewController{engine};
-  if (controller == nullptr || !target->LoadApplication() || !target->CreateView(width, height) ||
-      !target->StartApplication()) {
+  if (controller == nullptr || !Succeeded(target->LoadApplication()) ||
+      !Succeeded(target->CreateView(width, height)) || !Succeeded(target->StartApplication())) {
     delete controller;
     DestroyEngine(engine);
     return nullptr;
