@@ -23,6 +23,7 @@
 #include "firebase/app.h"
 #include "firebase_app/heartbeat_file_store.h"
 #include "firebase_app/heartbeat_record.h"
+#include "firebase_app/heartbeat_testing.h"
 #include "firebase_app/inspection.h"
 #include "firebase_app/store_file_system.h"
 #include "gmock/gmock.h"
@@ -32,9 +33,9 @@
 namespace firebase {
 namespace {
 
-using heartbeat::FileResult;
-using heartbeat::FileStatus;
 using heartbeat::HeartbeatRecord;
+using keldan::Status;
+using keldan::StatusCode;
 typedef std::vector<uint8_t> Bytes;
 
 constexpr int kCreators = 4;
@@ -62,12 +63,7 @@ std::string Narrow(const std::wstring& text) {
   return narrow;
 }
 
-FileResult Fail(FileStatus status) {
-  FileResult result;
-  result.status = status;
-  result.error_code = 5;
-  return result;
-}
+Status Fail(StatusCode code) { return keldan::Failure(code, "refused", 5); }
 
 // Files in memory behind one lock, as the store's file system may be called
 // from any thread.
@@ -78,37 +74,36 @@ class SharedMemoryFiles : public heartbeat::StoreFileSystem {
     files_.emplace(path, Bytes());
     return true;
   }
-  FileResult ReadWholeFile(const std::wstring& path, size_t max_size, Bytes* bytes) override {
+  keldan::StatusOr<std::string> ReadWholeFile(const std::wstring& path, size_t max_size) override {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = files_.find(path);
-    if (found == files_.end()) return Fail(FileStatus::kUnavailable);
-    if (found->second.size() > max_size) return Fail(FileStatus::kTooLarge);
-    *bytes = found->second;
-    return FileResult();
+    if (found == files_.end()) return Fail(StatusCode::kUnavailable);
+    if (found->second.size() > max_size) return Fail(StatusCode::kTooLarge);
+    return std::string(found->second.begin(), found->second.end());
   }
-  FileResult CheckWritable(const std::wstring& path) override {
-    if (path.find(Wide(kReadOnlyMark)) != std::wstring::npos) return Fail(FileStatus::kUnavailable);
+  Status CheckWritable(const std::wstring& path) override {
+    if (path.find(Wide(kReadOnlyMark)) != std::wstring::npos) return Fail(StatusCode::kUnavailable);
     std::lock_guard<std::mutex> lock(mutex_);
     files_.emplace(path, Bytes());
-    return FileResult();
+    return Status();
   }
-  FileResult WriteNewFile(const std::wstring& path, const Bytes& bytes) override {
+  Status WriteNewFile(const std::wstring& path, const Bytes& bytes) override {
     std::lock_guard<std::mutex> lock(mutex_);
     files_[path] = bytes;
-    return FileResult();
+    return Status();
   }
-  FileResult ReplaceFile(const std::wstring& source, const std::wstring& target) override {
+  Status ReplaceFile(const std::wstring& source, const std::wstring& target) override {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = files_.find(source);
-    if (found == files_.end()) return Fail(FileStatus::kUnavailable);
+    if (found == files_.end()) return Fail(StatusCode::kUnavailable);
     files_[target] = found->second;
     files_.erase(source);
-    return FileResult();
+    return Status();
   }
-  FileResult OverwriteFile(const std::wstring& path, const Bytes& bytes) override {
+  Status OverwriteFile(const std::wstring& path, const Bytes& bytes) override {
     std::lock_guard<std::mutex> lock(mutex_);
     files_[path] = bytes;
-    return FileResult();
+    return Status();
   }
   bool RemoveFile(const std::wstring& path) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -143,6 +138,20 @@ class SharedMemoryFiles : public heartbeat::StoreFileSystem {
   std::mutex mutex_;
   std::map<std::wstring, Bytes> files_;
 };
+
+// The one file system of this program's stores.
+SharedMemoryFiles& Files() {
+  static SharedMemoryFiles files;
+  return files;
+}
+
+}  // namespace
+
+// This program's stores keep their files in memory: a definition of the
+// program's own comes before the library's (store_file_system.h).
+heartbeat::StoreFileSystem* heartbeat::ProcessStoreFileSystem() { return &Files(); }
+
+namespace {
 
 std::string OwnName(int creator, int app) {
   const bool read_only = app % 4 == 3;
@@ -235,9 +244,8 @@ TEST(AppThreadsTest, AppsCreatedListedAndSavingAtOnceLoseNothing) {
     std::fputs(kOptionsFile, file);
     std::fclose(file);
   }
-  SharedMemoryFiles files;
+  SharedMemoryFiles& files = Files();
   ASSERT_TRUE(files.WriteNewFile(kLeftover, Bytes{1, 2, 3}).ok());
-  heartbeat::SetStoreFileSystem(&files);
   const std::string day_before = heartbeat::DateProviderImpl().CurrentDay();
 
   // The log hands the sink one message at a time, whichever thread writes it:
@@ -260,7 +268,6 @@ TEST(AppThreadsTest, AppsCreatedListedAndSavingAtOnceLoseNothing) {
     heartbeat::WaitUntilIdle(*app->heartbeat_controller());
   }
   const std::string day_after = heartbeat::DateProviderImpl().CurrentDay();
-  heartbeat::SetStoreFileSystem(nullptr);
   SetLogCallback(nullptr, nullptr);
 
   // Each creator got its own apps, and the one app of each shared name.

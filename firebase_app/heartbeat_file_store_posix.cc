@@ -3,10 +3,10 @@
 // The native Linux build keeps no store files of its own: heartbeats are a
 // Windows feature of the program, and this build exists to test the pure
 // parts. Its system file system is none (every load and save gives false
-// without a message); a test that chooses a file system of its own with
-// SetStoreFileSystem (one in memory) finds the store of an app there, at
-// "firebase-heartbeat/heartbeats-<sanitised store name>", each byte of that
-// UTF-8 path one wide unit.
+// without a message); a test that brings a file system of its own (one in
+// memory, by defining ProcessStoreFileSystem) finds the store of an app
+// there, at "firebase-heartbeat/heartbeats-<sanitised store name>", each byte
+// of that UTF-8 path one wide unit.
 #include <string>
 #include <utility>
 
@@ -30,7 +30,7 @@ std::pair<std::wstring, std::string> StoreLocation(const std::string& store_name
 StoreFileSystem* SystemStoreFileSystem() { return nullptr; }
 
 HeartbeatFileStore::HeartbeatFileStore(const std::string& store_name, const Logger& logger)
-    : HeartbeatFileStore(StoreLocation(store_name), logger, CurrentStoreFileSystem()) {}
+    : HeartbeatFileStore(StoreLocation(store_name), logger, ProcessStoreFileSystem()) {}
 
 }  // namespace heartbeat
 }  // namespace firebase
