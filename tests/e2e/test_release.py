@@ -7,12 +7,15 @@ library that the build linked into each shipped file, by the Debian version
 that went in; a library they have no row for stops them. The CycloneDX
 document passes its schema's validator, and SHA256SUMS checks the packages."""
 
+import datetime
 import hashlib
 import json
 import os
 import re
 import subprocess
+import zipfile
 
+import olefile
 import pytest
 
 from keldan_e2e import BUNDLE_DIR, INSTALLER, PACKAGE, ROOT, VERSION
@@ -95,15 +98,23 @@ def test_tree_carries_licence_notices_and_a_bill_of_materials_of_every_other_fil
                                         if name != "./" + CYCLONEDX}
 
 
-def test_bill_of_materials_carries_the_time_of_the_last_commit(trees):
-    epoch = os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
+def test_packages_carry_the_time_of_the_last_commit(trees):
+    epoch = int(os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
         ["git", "-C", ROOT, "log", "-1", "--format=%ct"], capture_output=True, text=True,
-        check=True).stdout.strip()
-    created = subprocess.run(["date", "-u", "-d", "@" + epoch, "+%Y-%m-%dT%H:%M:%SZ"],
-                             capture_output=True, text=True, check=True).stdout.strip()
+        check=True).stdout.strip())
+    when = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).replace(tzinfo=None)
+    created = when.strftime("%Y-%m-%dT%H:%M:%SZ")
     document = json.loads(trees["zip"][SPDX])
     assert document["creationInfo"]["created"] == created
     assert json.loads(trees["zip"][CYCLONEDX])["metadata"]["timestamp"] == created
+    # The zip's entries (in UTC, to the even second) and the installer's
+    # summary.
+    with zipfile.ZipFile(PACKAGE) as archive:
+        times = {item.date_time for item in archive.infolist()}
+    assert times == {when.replace(second=when.second - when.second % 2).timetuple()[:6]}
+    with olefile.OleFileIO(INSTALLER) as ole:
+        summary = ole.get_metadata()
+    assert (summary.create_time, summary.last_saved_time) == (when, when)
 
 
 # ---- What the shipped files contain
