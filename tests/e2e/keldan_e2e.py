@@ -35,6 +35,10 @@ E2E_TOOL = os.environ.get("KELDAN_E2E_TOOL") or os.path.join(
     ROOT, "build", "cross", "bin", "keldan_e2e_tool.exe")
 STORE_TOOL = os.environ.get("KELDAN_STORE_TOOL") or os.path.join(
     ROOT, "build", "cross", "bin", "keldan_store_tool.exe")
+# The developer's doctor, with the bridge's request and replies commands,
+# which the bundle's doctor leaves out.
+DOCTOR_DEV = os.environ.get("KELDAN_DOCTOR_DEV") or os.path.join(
+    ROOT, "build", "cross", "bin", "keldan-doctor-dev.exe")
 # The test build of flutter_windows.dll: the shipped one answers no probe.
 TEST_ENGINE = os.environ.get("KELDAN_TEST_ENGINE") or os.path.join(
     ROOT, "build", "cross", "bin", "testing", "flutter_windows.dll")

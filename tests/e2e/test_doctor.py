@@ -2,18 +2,18 @@
 # SPDX-License-Identifier: Apache-2.0
 """End-to-end tests of keldan-doctor.exe, the bundle's checking tool, under Wine:
 its options check says word for word what keldan.exe logs for the same folder,
-its requests get the bridge's replies, which it reads back, and it finds the
-store that a run wrote and the files a bundle lacks."""
+it finds the store that a run wrote and the files a bundle lacks; and the
+requests of the developer's doctor get the bridge's replies, which it reads
+back."""
 
 import datetime
 import json
 import os
-import shutil
 
 import pytest
 
 from bridge_codec import Options, encode
-from keldan_e2e import (BUNDLE_DIR, EXAMPLE_OPTIONS, VERSION, initialize_line, request_line,
+from keldan_e2e import (DOCTOR_DEV, EXAMPLE_OPTIONS, VERSION, initialize_line, request_line,
                         wine_path)
 from protocol import DELETE, INITIALIZE_APP
 
@@ -25,13 +25,22 @@ def doctor(wine, folder, *arguments):
     return wine.run([os.path.join(folder, "keldan-doctor.exe")] + list(arguments))
 
 
-def doctor_json(wine, folder, *arguments):
-    code, out, err = doctor(wine, folder, *arguments)
+def doctor_dev(wine, *arguments):
+    """Runs the developer's doctor; gives (exit code, stdout, stderr)."""
+    return wine.run([DOCTOR_DEV] + list(arguments))
+
+
+def parsed(result):
+    """(exit code, the JSON document) of a doctor's run with --json."""
+    code, out, err = result
     try:
         return code, json.loads(out)
     except ValueError:
-        raise AssertionError("no JSON from keldan-doctor %s (exit %d):\n%s\n%s"
-                             % (" ".join(arguments), code, out, err))
+        raise AssertionError("no JSON from keldan-doctor (exit %d):\n%s\n%s" % (code, out, err))
+
+
+def doctor_json(wine, folder, *arguments):
+    return parsed(doctor(wine, folder, *arguments))
 
 
 # (files, whether the app is created, a text the first log line holds)
@@ -60,7 +69,6 @@ def test_options_check_prints_what_the_program_logs(keldan, wine, files, created
 def test_requests_made_by_the_tool_get_the_expected_replies(keldan, wine, tmp_path):
     staging = str(tmp_path / "staging")
     os.mkdir(staging)
-    shutil.copy(os.path.join(BUNDLE_DIR, "keldan-doctor.exe"), staging)
     with open(os.path.join(staging, "requests.txt"), "w", encoding="utf-8") as f:
         f.write("# apps for the round trip\n"
                 'initializeApp "doctor app" apiKey=k appId=1:1:web:1 projectId=p '
@@ -68,7 +76,7 @@ def test_requests_made_by_the_tool_get_the_expected_replies(keldan, wine, tmp_pa
                 "initializeCore\n"
                 'delete "doctor app"\n'
                 "setAutomaticDataCollectionEnabled x 1\n")
-    code, _, err = doctor(wine, staging, "request", "--file",
+    code, _, err = doctor_dev(wine, "request", "--file",
                           wine_path(os.path.join(staging, "requests.txt")))
     assert code == 1, "a bad line stops the file"
     assert ("requests.txt line 5: setAutomaticDataCollectionEnabled takes the app's "
@@ -78,7 +86,7 @@ def test_requests_made_by_the_tool_get_the_expected_replies(keldan, wine, tmp_pa
     for words in (["initializeApp", "doctor app", "apiKey=k", "appId=1:1:web:1",
                    "projectId=p", "storageBucket=s", "databaseUrl="],
                   ["initializeCore"], ["delete", "doctor app"], ["optionsFromResource"]):
-        code, out, err = doctor(wine, staging, "request", *words)
+        code, out, err = doctor_dev(wine, "request", *words)
         assert code == 0, err
         lines.append(out.strip())
     # The same bytes as the tests' own encoder, written from the wire format.
@@ -89,8 +97,8 @@ def test_requests_made_by_the_tool_get_the_expected_replies(keldan, wine, tmp_pa
 
     result = keldan.run(lines)
     assert result.exit_code == 0, result.stderr
-    code, replies = doctor_json(wine, staging, "replies", "--json",
-                                wine_path(os.path.join(result.run_dir, "replies.txt")))
+    code, replies = parsed(doctor_dev(wine, "replies", "--json",
+                                      wine_path(os.path.join(result.run_dir, "replies.txt"))))
     assert code == 0
     assert any(a.startswith("--replies=") for a in replies["arguments"]), replies
     outcomes = [(r["operation"], r["outcome"]) for r in replies["replies"]]
@@ -104,7 +112,7 @@ def test_requests_made_by_the_tool_get_the_expected_replies(keldan, wine, tmp_pa
     assert replies["replies"][2]["result"] is None
     assert replies["replies"][3]["code"] == "no-options-resource"
 
-    code, text, _ = doctor(wine, staging, "replies",
+    code, text, _ = doctor_dev(wine, "replies",
                            wine_path(os.path.join(result.run_dir, "replies.txt")))
     assert 'initializeApp  success\n    app "doctor app": apiKey "k"' in text
     assert "delete  success (no result)\n" in text

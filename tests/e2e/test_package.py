@@ -11,8 +11,8 @@ import zipfile
 import pefile
 import pytest
 
-from keldan_e2e import (BUNDLE_DIR, E2E_TOOL, PACKAGE, TEST_ENGINE, VERSION, WINDOW_CLASS,
-                        WINDOW_TITLE, WM_CLOSE, wine_path)
+from keldan_e2e import (BUNDLE_DIR, DOCTOR_DEV, E2E_TOOL, PACKAGE, TEST_ENGINE, VERSION,
+                        WINDOW_CLASS, WINDOW_TITLE, WM_CLOSE, wine_path)
 
 TOP = "keldan-" + VERSION
 
@@ -112,6 +112,28 @@ def test_packaged_engine_holds_no_test_instrument(text):
     in_test_build, in_package = text in test_build, text in packaged
     assert in_test_build, "the test build lacks %r" % text
     assert not in_package, "the package's library holds %r" % text
+
+
+def test_packaged_doctor_has_only_the_setup_commands(wine, tmp_path):
+    """request and replies serve the scenario application, which no package
+    holds: the shipped doctor lists bundle, options and stores (and help),
+    knows no request, and holds no reader of the replies file."""
+    with zipfile.ZipFile(PACKAGE) as package:
+        package.extract(TOP + "/keldan-doctor.exe", str(tmp_path))
+    doctor = str(tmp_path / TOP / "keldan-doctor.exe")
+    code, out, err = wine.run([doctor, "--help"])
+    assert code == 0, err
+    listed = out.split("\nCommands:\n")[1].split("\n\n")[0].splitlines()
+    assert [line.split()[0] for line in listed] == ["bundle", "options", "stores", "help"], out
+    code, out, err = wine.run([doctor, "request", "initializeCore"])
+    assert (code, out) == (2, "")
+    assert err.startswith('keldan-doctor: "request" is not a command; the commands are bundle, '
+                          'options, stores and help.'), err
+    # The replies command's words, which the developer's doctor shows to be its own.
+    with open(doctor, "rb") as f:
+        assert b"not a replies file line" not in f.read()
+    with open(DOCTOR_DEV, "rb") as f:
+        assert b"not a replies file line" in f.read()
 
 
 def test_unpacked_package_runs_from_another_folder_and_closes_with_0(keldan, wine, tmp_path):

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
-// keldan-doctor on Linux: the stores live in a Wine prefix.
+// keldan-doctor on Linux: the stores live in a Wine prefix. Both the shipped
+// doctor and the developer's are this program with their own commands.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
   keldan::doctor::PosixSystem system;
-  const int code = keldan::doctor::RunDoctor(arguments, system, &out, &err);
+  const int code =
+      keldan::doctor::RunDoctor(arguments, keldan::doctor::ThisDoctor(), system, &out, &err);
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fwrite(err.data(), 1, err.size(), stderr);
   return code;

@@ -44,7 +44,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::string out, err;
   keldan::doctor::WindowsSystem system;
-  const int code = keldan::doctor::RunDoctor(arguments, system, &out, &err);
+  const int code =
+      keldan::doctor::RunDoctor(arguments, keldan::doctor::ThisDoctor(), system, &out, &err);
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
   std::fwrite(err.data(), 1, err.size(), stderr);

@@ -1,24 +1,22 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
 // keldan-doctor: the options check against the reader's own messages, the
-// store listing on valid, damaged and empty stores, bridge requests to the
-// bytes of the wire format and replies back to envelopes, and the command line.
+// store listing on valid, damaged and empty stores, the bundle check, and the
+// command line that CLI11 reads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "firebase_app/heartbeat_record.h"
-#include "tests/support/hex_bytes.h"
 #include "tests/support/temp_working_directory.h"
 #include "tools/doctor/bundle_check.h"
 #include "tools/doctor/doctor.h"
+#include "tools/doctor/doctor_test_support.h"
 #include "tools/doctor/doctor_text.h"
 #include "tools/doctor/options_check.h"
-#include "tools/doctor/reply_reports.h"
-#include "tools/doctor/request_forms.h"
+#include "tools/doctor/setup_commands.h"
 #include "tools/doctor/store_listing.h"
 
 namespace keldan::doctor {
@@ -29,7 +27,9 @@ using firebase::kLogLevelError;
 using firebase::kLogLevelWarning;
 using firebase::heartbeat::EncodeHeartbeatRecord;
 using firebase::heartbeat::HeartbeatRecord;
-using keldan::test::Hex;
+using keldan::doctor::test::DoctorRun;
+using keldan::doctor::test::JsonOf;
+using keldan::doctor::test::WriteFile;
 using Bytes = std::vector<uint8_t>;
 using Messages = std::vector<std::pair<firebase::LogLevel, std::string>>;
 
@@ -48,49 +48,10 @@ std::string ParseError(int line, int column, const std::string& error) {
          ". Check the config string passed to App::CreateFromJsonConfig()";
 }
 
-void WriteFile(const fs::path& path, const std::string& contents) {
-  std::ofstream stream(path, std::ios::binary);
-  stream << contents;
-}
-
-// A system whose store folder is a given path, whatever the Wine prefix;
-// nothing of the machine's. It notes the prefix it was asked about.
-class FakeSystem : public DoctorSystem {
- public:
-  explicit FakeSystem(std::string store_folder) : store_folder_(std::move(store_folder)) {}
-  std::string ToolFolder() const override { return "."; }
-  bool StoresInWinePrefix() const override { return true; }
-  std::string DefaultWinePrefix() const override { return "default-prefix"; }
-  keldan::StatusOr<std::string> StoreFolder(const std::string& wine_prefix) const override {
-    asked_prefix_ = wine_prefix;
-    return store_folder_;
-  }
-  const std::string& asked_prefix() const { return asked_prefix_; }
-
- private:
-  std::string store_folder_;
-  mutable std::string asked_prefix_;
-};
-
-struct DoctorRun {
-  int code;
-  std::string out;
-  std::string err;
-  std::string asked_prefix;  // the Wine prefix the stores were looked for in
-};
-
+// The shipped doctor on arguments.
 DoctorRun Doctor(const std::vector<std::string>& arguments, const std::string& store_folder = "") {
-  DoctorRun run{0, "", "", ""};
-  FakeSystem system(store_folder);
-  run.code = RunDoctor(arguments, system, &run.out, &run.err);
-  run.asked_prefix = system.asked_prefix();
-  return run;
-}
-
-// The one JSON document of a --json output (one line).
-Json JsonOf(const std::string& out) {
-  EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
-  return Json::parse(out);
+  const DoctorProgram doctor = {"keldan-doctor", SetupCommands()};
+  return keldan::doctor::test::RunWith(doctor, arguments, store_folder);
 }
 
 // ---- Options check ----
@@ -307,187 +268,6 @@ TEST(StoreListing, CommandListsAFolderAndPrintsOneFile) {
   EXPECT_NE(none.err.find("is not there"), std::string::npos) << none.err;
 }
 
-// ---- Bridge requests ----
-
-TEST(BridgeRequest, ReadableFormsGiveTheWireBytes) {
-  const std::string core =
-      "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
-  const std::string app = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.";
-  const std::string options_bcd =  // the options record with app ID b, sender c, project d
-      "81 0C 0E 07 00 07 01 62 07 01 63 07 01 64 00 00 00 00 00 00 00 00 00 00";
-  const struct {
-    const char* label;
-    std::vector<std::string> words;
-    std::string channel;
-    std::string hex;
-  } kCases[] = {
-      {"initializeApp",
-       {"initializeApp", "x", "appId=b", "messagingSenderId=c", "projectId=d"},
-       core + "initializeApp",
-       "0C 02 07 01 78 " + options_bcd},
-      {"record field names",
-       {"initializeApp", "x", "app_id=b", "messaging_sender_id=c", "project_id=d"},
-       core + "initializeApp",
-       "0C 02 07 01 78 " + options_bcd},
-      {"optional present and empty",
-       {"initializeApp", "x", "databaseUrl="},
-       core + "initializeApp",
-       "0C 02 07 01 78 81 0C 0E 07 00 07 00 07 00 07 00 00 07 00 00 00 00 00 00 00 00 00"},
-      {"initializeCore", {"initializeCore"}, core + "initializeCore", "00"},
-      {"optionsFromResource", {"optionsFromResource"}, core + "optionsFromResource", "00"},
-      {"data collection",
-       {"setAutomaticDataCollectionEnabled", "a", "true"},
-       app + "setAutomaticDataCollectionEnabled",
-       "0C 02 07 01 61 01"},
-      {"resource management",
-       {"setAutomaticResourceManagementEnabled", "a", "false"},
-       app + "setAutomaticResourceManagementEnabled",
-       "0C 02 07 01 61 02"},
-      {"delete", {"delete", "a"}, app + "delete", "0C 01 07 01 61"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.label);
-    const keldan::StatusOr<BridgeRequest> request = ParseRequest(c.words);
-    ASSERT_TRUE(request.ok()) << request.status().message();
-    EXPECT_EQ(request->channel, c.channel);
-    EXPECT_EQ(request->message, Hex(c.hex));
-  }
-}
-
-TEST(BridgeRequest, WrongWordsAreRefusedWithASentence) {
-  const struct {
-    std::vector<std::string> words;
-    const char* error;
-  } kCases[] = {
-      {{}, "no request given"},
-      {{"initialiseApp", "x"}, "is not a bridge request"},
-      {{"initializeApp"}, "takes the app's name"},
-      {{"initializeApp", "x", "apiKey"}, "\"apiKey\" is not an option"},
-      {{"initializeApp", "x", "colour=red"}, "\"colour=red\" is not an option"},
-      {{"initializeApp", "x", "apiKey=a", "api_key=b"}, "the option apiKey is given twice"},
-      {{"initializeCore", "x"}, "initializeCore takes no arguments"},
-      {{"delete"}, "delete takes one argument"},
-      {{"delete", "a", "b"}, "delete takes one argument"},
-      {{"setAutomaticDataCollectionEnabled", "a", "yes"}, "takes the app's name and true or false"},
-      {{"setAutomaticDataCollectionEnabled", "a"}, "takes the app's name and true or false"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.error);
-    const keldan::StatusOr<BridgeRequest> request = ParseRequest(c.words);
-    EXPECT_FALSE(request.ok());
-    EXPECT_NE(request.status().message().find(c.error), std::string::npos)
-        << request.status().message();
-  }
-}
-
-TEST(BridgeRequest, RequestLinesSplitIntoWords) {
-  const struct {
-    const char* line;
-    std::vector<std::string> words;
-  } kCases[] = {
-      {"delete a", {"delete", "a"}},
-      {"  initializeApp \"my app\"\tapiKey=\"k \\\"q\\\" \\\\\"\r",
-       {"initializeApp", "my app", "apiKey=k \"q\" \\"}},
-      {"delete \"\"", {"delete", ""}},
-      {"", {}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.line);
-    const keldan::StatusOr<std::vector<std::string>> words = SplitRequestLine(c.line);
-    ASSERT_TRUE(words.ok()) << words.status().message();
-    EXPECT_EQ(*words, c.words);
-  }
-  EXPECT_FALSE(SplitRequestLine("delete \"a").ok());
-  EXPECT_FALSE(SplitRequestLine("delete \"a\\n\"").ok());
-}
-
-TEST(BridgeReplies, EnvelopesReadAsSuccessOrError) {
-  const std::string core =
-      "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.";
-  const std::string app = "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.";
-  // CoreInitializeResponse of app x with the options b, c, d, flag absent, no extras.
-  const std::string response_x =
-      "820c04070178"
-      "810c0e0700070162070163070164"
-      "00000000000000000000"
-      "00"
-      "0d00";
-  // json: the members that the JSON document must hold, by their JSON pointers.
-  const struct {
-    const char* label;
-    std::string line;
-    std::string text;
-    const char* json;
-    bool ok;
-  } kCases[] = {
-      {"no result", app + "delete 0c0100", "delete  success (no result)\n",
-       R"({"/replies/0/outcome": "success", "/replies/0/result": null})", true},
-      {"no apps", core + "initializeCore 0c010c00", "initializeCore  success, 0 apps\n",
-       R"({"/replies/0/result": []})", true},
-      {"an app", core + "initializeApp 0c01" + response_x,
-       "initializeApp  success\n    app \"x\": apiKey \"\", appId \"b\", messagingSenderId \"c\", "
-       "projectId \"d\"\n",
-       R"({"/replies/0/result": {"type": "CoreInitializeResponse", "name": "x",
-           "options": {"type": "CoreFirebaseOptions", "api_key": "", "app_id": "b",
-               "messaging_sender_id": "c", "project_id": "d", "option_4": null,
-               "database_url": null, "storage_bucket": null, "option_7": null,
-               "tracking_id": null, "option_9": null, "option_10": null, "option_11": null,
-               "option_12": null, "option_13": null},
-           "app_flag": null, "extras": {"map": []}}})",
-       true},
-      {"error from a text",
-       app + "delete 0c030718696e76616c696420766563746f722073756273637269707407054572726f7200",
-       "delete  error: code \"invalid vector subscript\", message \"Error\", details null\n",
-       R"({"/replies/0": {"channel": "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.delete",
-           "operation": "delete", "outcome": "error", "code": "invalid vector subscript",
-           "message": "Error", "details": null,
-           "hex": "0c030718696e76616c696420766563746f722073756273637269707407054572726f7200"}})",
-       true},
-      {"empty reply", core + "initializeApp EMPTY",
-       "initializeApp  EMPTY reply: the channel layer could not decode the request\n",
-       R"({"/replies/0/outcome": "empty"})", true},
-      {"timeout", app + "delete TIMEOUT", "delete  TIMEOUT: no reply came\n",
-       R"({"/replies/0/outcome": "timeout"})", false},
-      {"not an envelope", app + "delete 0c00", "delete  NOT AN ENVELOPE: []\n",
-       R"({"/replies/0/outcome": "not-an-envelope", "/replies/0/value": []})", false},
-      {"two elements", app + "delete 0c020000", "delete  NOT AN ENVELOPE: [null, null]\n",
-       R"({"/replies/0/outcome": "not-an-envelope"})", false},
-      {"unreadable", app + "delete 0c05", "delete  UNREADABLE reply of 2 bytes\n",
-       R"({"/replies/0/outcome": "unreadable", "/replies/0/value": null})", false},
-      {"other channel", "keldan/probe 796573", "keldan/probe  reply of 3 bytes: \"yes\"\n",
-       R"({"/replies/0/outcome": "other-channel", "/replies/0/operation": ""})", true},
-      {"argument", "ARG 2d2d78", "argument \"--x\"\n", R"({"": {"arguments": ["--x"],
-           "replies": [], "errors": [], "ok": true}})",
-       true},
-      {"application error", "ERROR no way", "ERROR from the application: \"no way\"\n",
-       R"({"/errors": ["no way"]})", false},
-      {"not a line", "garbage", "line 1: not a replies file line: \"garbage\"\n",
-       R"({"/errors": ["line 1: not a replies file line"], "/ok": false})", false},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.label);
-    const RepliesReport report = DescribeReplies(c.line + "\n");
-    EXPECT_EQ(report.text, c.text);
-    const Json document = JsonOf(report.json);
-    const Json expected = Json::parse(c.json);
-    for (const auto& [pointer, value] : expected.items()) {
-      EXPECT_EQ(document.value(Json::json_pointer(pointer), Json()), value)
-          << pointer << " in " << report.json;
-    }
-    EXPECT_EQ(report.ok, c.ok);
-  }
-}
-
-TEST(BridgeReplies, ARequestMadeByTheToolReadsBackThroughTheCodec) {
-  // What the bridge would answer to initializeApp for "x": the request's
-  // options record comes back inside the response.
-  const keldan::StatusOr<BridgeRequest> request =
-      ParseRequest({"initializeApp", "x", "apiKey=k", "storageBucket=s"});
-  ASSERT_TRUE(request.ok()) << request.status().message();
-  const std::string line = ScenarioLine(*request);
-  EXPECT_EQ(line.rfind(request->channel + " 0c02070178810c0e07016b", 0), 0u) << line;
-}
-
 // ---- Bundle ----
 
 TEST(BundleCheck, VersionTextIsReadFromTheResourceLayout) {
@@ -561,26 +341,29 @@ TEST(CommandLine, WrongUseGetsOneSentenceAndExitTwo) {
     const char* sentence;
   } kCases[] = {
       {{}, "usage: keldan-doctor"},
-      {{"check"}, "\"check\" is not a command"},
+      {{"check"},
+       "keldan-doctor: \"check\" is not a command; the commands are bundle, options, stores and "
+       "help. See keldan-doctor --help.\n"},
+      {{"--json"}, "\"--json\" is not a command"},
+      // The shipped doctor has no bridge commands.
+      {{"request", "delete", "a"}, "\"request\" is not a command"},
       {{"bundle", "--verbose"}, "the command bundle has no option --verbose."},
       {{"bundle", "a", "b"}, "bundle takes one FOLDER."},
+      // "++" ends a command's arguments in CLI11: what follows is one too many.
+      {{"bundle", "a", "++", "b"}, "bundle takes one FOLDER."},
       {{"stores", "--prefix"}, "--prefix needs a value."},
+      // CLI11 reads "--prefix=" as --prefix with its value still to come.
+      {{"stores", "--prefix="}, "--prefix needs a value."},
       {{"stores", "--prefix=/p", "folder"}, "give either --prefix or PATH, not both."},
-      {{"replies"}, "replies takes one FILE."},
-      {{"request", "--days"}, "the command request has no option --days."},
-      {{"request", "deleteApp", "a"}, "is not a bridge request"},
-      // An argument that looks like an option must name one exactly.
-      {{"bundle", "--"}, "the command bundle has no option --."},
-      {{"bundle", "--json=1"}, "the command bundle has no option --json=1."},
-      {{"stores", "-hd"}, "the command stores has no option -hd."},
-      {{"bundle", "---x"}, "the command bundle has no option ---x."},
-      {{"bundle", "-1"}, "the command bundle has no option -1."},
+      {{"bundle", "--json=1"}, "--json takes no value."},
+      // -hd is -h and -d; the wrong one is named rather than help shown.
+      {{"stores", "-hd"}, "the command stores has no option -d."},
       {{"help", "--json"}, "the command help has no option --json."},
+      {{"help", "check"}, "\"check\" is not a command"},
+      {{"help", "stores", "bundle"}, "help takes one COMMAND."},
       {{"options", "--days"}, "the command options has no option --days."},
       // The first wrong argument is named.
       {{"stores", "--verbose", "--prefix"}, "the command stores has no option --verbose."},
-      // A request's words start at its operation and take the options after it.
-      {{"request", "delete", "a", "--json"}, "delete takes one argument, the app's name."},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.sentence);
@@ -593,19 +376,30 @@ TEST(CommandLine, WrongUseGetsOneSentenceAndExitTwo) {
 
 TEST(CommandLine, HelpIsOnStandardOutput) {
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--help"}, {"help"}, {"help", "stores"}, {"stores", "--help"}, {"request", "-h"}}) {
+           {"--help"}, {"help"}, {"help", "stores"}, {"stores", "--help"}, {"bundle", "-h"}}) {
     const DoctorRun run = Doctor(arguments);
     EXPECT_EQ(run.code, kExitOk);
+    EXPECT_TRUE(run.err.empty()) << run.err;
     EXPECT_EQ(run.out.rfind("usage: keldan-doctor", 0), 0u) << run.out;
   }
-  EXPECT_NE(Doctor({"help", "request"})
-                .out.find("  initializeApp NAME [apiKey=V] [appId=V] [messagingSenderId=V] "
-                          "[projectId=V]\n"
-                          "                     [databaseUrl=V] [storageBucket=V] "
-                          "[trackingId=V]\n"
-                          "  initializeCore\n"),
-            std::string::npos)
-      << Doctor({"help", "request"}).out;
+  // The list of commands is the program's own, the help command last.
+  const std::string help = Doctor({"--help"}).out;
+  const size_t bundle = help.find("\n  bundle ");
+  const size_t options = help.find("\n  options ");
+  const size_t stores = help.find("\n  stores ");
+  const size_t command_help = help.find("\n  help ");
+  EXPECT_LT(bundle, options) << help;
+  EXPECT_LT(options, stores) << help;
+  EXPECT_LT(stores, command_help) << help;
+  EXPECT_NE(command_help, std::string::npos) << help;
+  EXPECT_EQ(help.find("request"), std::string::npos) << help;
+  // A command's help names its options and its argument.
+  const std::string stores_help = Doctor({"help", "stores"}).out;
+  EXPECT_EQ(stores_help.rfind("usage: keldan-doctor stores [OPTIONS] [PATH]\n", 0), 0u)
+      << stores_help;
+  for (const char* word : {"--days", "--prefix WINEPREFIX", "--json", "PATH", "DAMAGED"}) {
+    EXPECT_NE(stores_help.find(word), std::string::npos) << word << " in " << stores_help;
+  }
 }
 
 TEST(CommandLine, OptionValuesAreTakenAsGiven) {
@@ -614,10 +408,15 @@ TEST(CommandLine, OptionValuesAreTakenAsGiven) {
     std::vector<std::string> arguments;
     std::string prefix;
   } kCases[] = {
-      {{"stores"}, "default-prefix"},      {{"stores", "--prefix", "p"}, "p"},
-      {{"stores", "--prefix=p"}, "p"},     {{"stores", "--prefix="}, ""},
-      {{"stores", "--prefix=a=b"}, "a=b"}, {{"stores", "--prefix", "--days"}, "--days"},
-      {{"stores", "--prefix", "-"}, "-"},  {{"stores", "--prefix", "a", "--prefix", "b"}, "b"},
+      {{"stores"}, "default-prefix"},
+      {{"stores", "--prefix", "p"}, "p"},
+      {{"stores", "--prefix=p"}, "p"},
+      {{"stores", "--prefix=", "p"}, "p"},
+      {{"stores", "--prefix=a=b"}, "a=b"},
+      {{"stores", "--prefix", "--days"}, "--days"},
+      {{"stores", "--prefix", "-"}, "-"},
+      {{"stores", "--prefix", "a", "--prefix", "b"}, "b"},
+      {{"stores", "--days", "--prefix", "/p"}, "/p"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.prefix);
@@ -625,32 +424,15 @@ TEST(CommandLine, OptionValuesAreTakenAsGiven) {
     EXPECT_EQ(run.code, kExitOk) << run.err;
     EXPECT_EQ(run.asked_prefix, c.prefix);
   }
-}
-
-TEST(CommandLine, RequestFileGivesOneLinePerRequest) {
-  keldan::test::TempWorkingDirectory folder("keldan_doctor_request_file");
-  WriteFile("requests.txt", "# make two apps\n\ninitializeCore\r\ndelete \"my app\"\n");
-  const DoctorRun run = Doctor({"request", "--file", "requests.txt"});
-  EXPECT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_EQ(run.out,
-            "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi."
-            "initializeCore 00\n"
-            "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseAppHostApi.delete "
-            "0c0107066d7920617070\n");
-  // With --json, one document per line.
-  const DoctorRun json = Doctor({"request", "--json", "--file", "requests.txt"});
-  EXPECT_EQ(json.code, kExitOk) << json.err;
-  const size_t first_end = json.out.find('\n') + 1;
-  EXPECT_EQ(JsonOf(json.out.substr(0, first_end)), Json::parse(R"({
-      "channel": "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeCore",
-      "hex": "00",
-      "line": "dev.flutter.pigeon.firebase_core_platform_interface.FirebaseCoreHostApi.initializeCore 00"})"));
-  EXPECT_EQ(JsonOf(json.out.substr(first_end))["hex"], "0c0107066d7920617070") << json.out;
-  WriteFile("bad.txt", "initializeCore\ndelete\n");
-  const DoctorRun bad = Doctor({"request", "--file", "bad.txt"});
-  EXPECT_EQ(bad.code, kExitProblem);
-  EXPECT_NE(bad.err.find("bad.txt line 2: delete takes one argument"), std::string::npos)
-      << bad.err;
+  // The argument, whatever it looks like: after "--", which ends the options,
+  // and a path that begins with "/", which is no option on Windows either.
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"stores", "--", "--days"}, {"stores", "/days"}}) {
+    SCOPED_TRACE(arguments.back());
+    const DoctorRun run = Doctor(arguments, folder.path().u8string());
+    EXPECT_EQ(run.code, kExitProblem) << run.err;
+    EXPECT_NE(run.err.find("days is not there"), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

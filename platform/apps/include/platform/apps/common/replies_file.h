@@ -3,7 +3,7 @@
 // The replies file of the scenario application: one line per argument the
 // application got, per reply (or timeout) of a request it sent, per error, and
 // the timing lines of a timed run. The application writes these lines; the
-// doctor reads them back (keldan-doctor replies). Pure.
+// developer's doctor reads them back (keldan-doctor-dev replies). Pure.
 #ifndef PLATFORM_APPS_INCLUDE_PLATFORM_APPS_COMMON_REPLIES_FILE_H_
 #define PLATFORM_APPS_INCLUDE_PLATFORM_APPS_COMMON_REPLIES_FILE_H_
 

@@ -16,8 +16,8 @@
 // readable names or by the record's own field names (api_key=...). The
 // required ones default to the empty text, the others to absent; "key=" sets
 // an optional one present and empty.
-#ifndef TOOLS_DOCTOR_REQUEST_FORMS_H_
-#define TOOLS_DOCTOR_REQUEST_FORMS_H_
+#ifndef TOOLS_DOCTOR_DEV_REQUEST_FORMS_H_
+#define TOOLS_DOCTOR_DEV_REQUEST_FORMS_H_
 
 #include <cstdint>
 #include <string>
@@ -52,4 +52,4 @@ std::string OperationOfChannel(const std::string& channel);
 
 }  // namespace keldan::doctor
 
-#endif  // TOOLS_DOCTOR_REQUEST_FORMS_H_
+#endif  // TOOLS_DOCTOR_DEV_REQUEST_FORMS_H_

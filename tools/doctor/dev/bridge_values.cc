@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
-#include "tools/doctor/bridge_values.h"
+#include "tools/doctor/dev/bridge_values.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // A scenario application's replies file in readable form and as JSON: each
 // bridge reply decoded with the bridge's own codec and shown as its envelope.
 // Pure code.
-#ifndef TOOLS_DOCTOR_REPLY_REPORTS_H_
-#define TOOLS_DOCTOR_REPLY_REPORTS_H_
+#ifndef TOOLS_DOCTOR_DEV_REPLY_REPORTS_H_
+#define TOOLS_DOCTOR_DEV_REPLY_REPORTS_H_
 
 #include <string>
 #include <string_view>
@@ -22,4 +22,4 @@ RepliesReport DescribeReplies(std::string_view replies_file);
 
 }  // namespace keldan::doctor
 
-#endif  // TOOLS_DOCTOR_REPLY_REPORTS_H_
+#endif  // TOOLS_DOCTOR_DEV_REPLY_REPORTS_H_

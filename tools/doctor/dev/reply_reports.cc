@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
-#include "tools/doctor/reply_reports.h"
+#include "tools/doctor/dev/reply_reports.h"
 
 #include <memory>
 #include <vector>
@@ -8,9 +8,9 @@
 #include "base/hex.h"
 #include "firebase_core/messages.h"
 #include "platform/apps/common/replies_file.h"
-#include "tools/doctor/bridge_values.h"
+#include "tools/doctor/dev/bridge_values.h"
+#include "tools/doctor/dev/request_forms.h"
 #include "tools/doctor/doctor_text.h"
-#include "tools/doctor/request_forms.h"
 
 namespace keldan::doctor {
 namespace {

@@ -4,8 +4,8 @@
 // encodable value (VisitValue) gives both the readable text and the JSON, and
 // the records' fields, in wire order and with their names, come from the
 // bridge's RecordFields. Pure code.
-#ifndef TOOLS_DOCTOR_BRIDGE_VALUES_H_
-#define TOOLS_DOCTOR_BRIDGE_VALUES_H_
+#ifndef TOOLS_DOCTOR_DEV_BRIDGE_VALUES_H_
+#define TOOLS_DOCTOR_DEV_BRIDGE_VALUES_H_
 
 #include <string>
 
@@ -32,4 +32,4 @@ Json ValueJson(const flutter::EncodableValue& value);
 
 }  // namespace keldan::doctor
 
-#endif  // TOOLS_DOCTOR_BRIDGE_VALUES_H_
+#endif  // TOOLS_DOCTOR_DEV_BRIDGE_VALUES_H_

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
-#include "tools/doctor/request_forms.h"
+#include "tools/doctor/dev/request_forms.h"
 
 #include <iterator>
 #include <memory>

@@ -1,0 +1,200 @@
+// SPDX-FileCopyrightText: 2026 The Keldan authors
+// SPDX-License-Identifier: Apache-2.0
+#include "tools/doctor/setup_commands.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "tools/doctor/bundle_check.h"
+#include "tools/doctor/doctor_files.h"
+#include "tools/doctor/options_check.h"
+#include "tools/doctor/store_listing.h"
+
+namespace keldan::doctor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- bundle ----
+
+void DeclareBundle(CLI::App* command, CommandLine* line) {
+  DeclareArgument(command, line, "FOLDER",
+                  "the bundle folder (default: the folder keldan-doctor sits in)");
+}
+
+int RunBundle(const CommandLine& line, const DoctorSystem& system, std::string* out,
+              std::string* err) {
+  const fs::path folder =
+      line.arguments.empty() ? fs::u8path(system.ToolFolder()) : fs::u8path(line.arguments[0]);
+  if (!IsFolder(folder)) {
+    return Problem(line,
+                   ShownPath(folder) +
+                       " is not a folder: give the bundle folder, the one that holds keldan.exe.",
+                   err);
+  }
+  BundleReport report;
+  report.folder = ShownPath(folder);
+  for (const BundleEntry& entry : RequiredBundleEntries()) {
+    fs::path path = folder;
+    for (const std::string& component : entry.components) path /= fs::u8path(component);
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    BundleItem item;
+    item.entry = entry;
+    item.present = !error && fs::exists(status);
+    item.wrong_kind = item.present && (entry.is_folder != fs::is_directory(status));
+    report.items.push_back(item);
+  }
+  // The version resource sits near the end of a program of a few megabytes.
+  const keldan::StatusOr<std::string> executable = ReadFile(folder / "keldan.exe", 256u << 20);
+  if (executable.ok()) {
+    report.version = ReadVersionText(std::vector<uint8_t>(executable->begin(), executable->end()),
+                                     "ProductVersion");
+  }
+  *out += line.json ? BundleJson(report) : BundleText(report);
+  return report.Complete() ? kExitOk : kExitProblem;
+}
+
+// ---- options ----
+
+void DeclareOptions(CLI::App* command, CommandLine* line) {
+  DeclareArgument(command, line, "FOLDER",
+                  "the folder keldan.exe is started in (default: the working directory)");
+}
+
+int RunOptions(const CommandLine& line, const DoctorSystem&, std::string* out, std::string* err) {
+  std::error_code error;
+  // The folder as the program started there sees it: its full path, links
+  // followed.
+  const fs::path folder = line.arguments.empty()
+                              ? fs::current_path(error)
+                              : fs::canonical(fs::u8path(line.arguments[0]), error);
+  if (!line.arguments.empty() && (error || !IsFolder(folder))) {
+    return Problem(line,
+                   "cannot look into " + ShownPath(fs::u8path(line.arguments[0])) +
+                       ": give the folder keldan.exe is started in.",
+                   err);
+  }
+  const OptionsCheck check = RunOptionsCheck(
+      line.arguments.empty() ? std::string() : folder.u8string(), ShownPath(folder));
+  *out += line.json ? OptionsJson(check) : OptionsText(check);
+  return check.app_created ? kExitOk : kExitProblem;
+}
+
+// ---- stores ----
+
+void DeclareStores(CLI::App* command, CommandLine* line) {
+  command->add_flag("--days", line->days, "list every day of each agent");
+  command
+      ->add_option_function<std::string>(
+          "--prefix",
+          [line](const std::string& prefix) {
+            line->prefix = prefix;
+            line->has_prefix = true;
+          },
+          "the Wine prefix whose stores to list (Linux; default: the one\nscripts/run uses)")
+      ->type_name("WINEPREFIX");
+  DeclareArgument(command, line, "PATH",
+                  "a store folder, or one store file (then its whole record is\nprinted)");
+}
+
+StoreFile ReadStoreFile(const fs::path& path) {
+  const std::string name = path.filename().u8string();
+  const uint64_t size = FileSize(path);
+  const keldan::StatusOr<std::string> bytes =
+      ReadFile(path, firebase::heartbeat::kMaxStoreFileSize);
+  if (!bytes.ok() && size <= firebase::heartbeat::kMaxStoreFileSize) {
+    StoreFile file = UnreadableStoreFile(name);
+    file.size = size;
+    return file;
+  }
+  // A file above the cap is described by its size alone.
+  return DescribeStoreFile(
+      name, size,
+      bytes.ok() ? std::vector<uint8_t>(bytes->begin(), bytes->end()) : std::vector<uint8_t>());
+}
+
+int RunStores(const CommandLine& line, const DoctorSystem& system, std::string* out,
+              std::string* err) {
+  if (line.has_prefix && !system.StoresInWinePrefix()) {
+    return Usage(line, "--prefix is for the Linux build; on Windows give the store folder as PATH.",
+                 err);
+  }
+  if (line.has_prefix && !line.arguments.empty()) {
+    return Usage(line, "give either --prefix or PATH, not both.", err);
+  }
+  fs::path path;
+  if (!line.arguments.empty()) {
+    path = fs::u8path(line.arguments[0]);
+  } else {
+    const std::string prefix = line.has_prefix ? line.prefix : system.DefaultWinePrefix();
+    const keldan::StatusOr<std::string> folder = system.StoreFolder(prefix);
+    if (!folder.ok()) return Problem(line, folder.status().message(), err);
+    path = fs::u8path(*folder);
+  }
+
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error || !fs::exists(status)) {
+    return Problem(line,
+                   ShownPath(path) +
+                       " is not there: no app has stored a heartbeat for this user yet, or the "
+                       "path is wrong.",
+                   err);
+  }
+  if (!fs::is_directory(status)) {
+    const StoreFile file = ReadStoreFile(path);
+    *out +=
+        line.json ? StoreRecordJson(ShownPath(path), file) : StoreRecordText(ShownPath(path), file);
+    return StoresHealthy({file}) ? kExitOk : kExitProblem;
+  }
+
+  std::vector<fs::path> paths;
+  for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().u8string();
+    if (IsStoreFileName(name)) paths.push_back(it->path());
+  }
+  if (error) {
+    return Problem(line, "cannot list " + ShownPath(path) + ": check its permissions.", err);
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<StoreFile> files;
+  for (const fs::path& file : paths) files.push_back(ReadStoreFile(file));
+  *out += line.json ? StoreListJson(ShownPath(path), files)
+                    : StoreListText(ShownPath(path), files, line.days);
+  return StoresHealthy(files) ? kExitOk : kExitProblem;
+}
+
+}  // namespace
+
+const std::vector<Command>& SetupCommands() {
+  static const std::vector<Command> kCommands = {
+      {"bundle", "are the files keldan.exe needs in the bundle folder?",
+       "Lists every file keldan.exe needs: keldan.exe, flutter_windows.dll, the five\n"
+       "plugin libraries, data\\flutter_assets, data\\icudtl.dat and data\\app.so, each\n"
+       "present or MISSING, and the version in keldan.exe's version resource.\n"
+       "Exit code 1 when something is missing.",
+       false, &DeclareBundle, &RunBundle},
+      {"options", "which options file the program reads, and what it logs for it",
+       "Runs the program's own options file reader in FOLDER, where keldan.exe looks:\n"
+       "which of google-services-desktop.json and google-services.json it reads, every\n"
+       "message it logs, in order, as the program logs them when an app is created with\n"
+       "empty options, the options in the file (the API key masked) and whether such an\n"
+       "app would be created. Writes nothing.\n"
+       "Exit code 1 when the app would not be created.",
+       false, &DeclareOptions, &RunOptions},
+      {"stores", "the heartbeat stores, one line per store file",
+       "Lists the heartbeat store files (\"heartbeats-<app>\") of the store folder: file\n"
+       "name, valid, empty, DAMAGED or TOO LARGE, the latest day, and per agent the\n"
+       "number of days with the first and the last.\n"
+       "Default folder: firebase-heartbeat under the local application data folder; on\n"
+       "Linux, the one of the Wine prefix --prefix. Writes nothing.\n"
+       "Exit code 1 when a store is damaged, too large or unreadable, or the folder or\n"
+       "file is not there.",
+       false, &DeclareStores, &RunStores},
+  };
+  return kCommands;
+}
+
+}  // namespace keldan::doctor
