@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: Apache-2.0
 """End-to-end tests of keldan-doctor.exe, the bundle's checking tool, under Wine:
 its options check says word for word what keldan.exe logs for the same folder,
-it finds the store that a run wrote and the files a bundle lacks; and the
-requests of the developer's doctor get the bridge's replies, which it reads
-back."""
+it finds the store that a run wrote, and the files of a bundle that differ
+from its bill of materials; and the requests of the developer's doctor get the
+bridge's replies, which it reads back."""
 
 import datetime
 import json
@@ -135,11 +135,49 @@ def test_stores_show_the_day_a_run_recorded(keldan, wine):
     assert store["agents"][0]["last"] == today
 
 
-def test_bundle_check_finds_a_missing_file_and_the_version(wine, bundle):
-    code, report = doctor_json(wine, bundle, "bundle", "--json")
-    assert (code, report["complete"], report["version"]) == (0, True, VERSION)
+def change_one_byte(bundle):
+    """One byte in the middle of a library: it still loads, and is not the one built."""
+    path = os.path.join(bundle, "flutter_windows.dll")
+    with open(path, "r+b") as f:
+        f.seek(os.path.getsize(path) // 2)
+        byte = f.read(1)
+        f.seek(-1, os.SEEK_CUR)
+        f.write(bytes([byte[0] ^ 0x01]))
 
-    os.remove(os.path.join(bundle, "window_manager_plugin.dll"))
-    code, out, _ = doctor(wine, bundle, "bundle")
-    assert code == 1
-    assert "MISSING      window_manager_plugin.dll" in out
+
+def plant_version_dll(bundle):
+    """A library by the name of a system one, beside keldan.exe, where Windows
+    looks first."""
+    with open(os.path.join(bundle, "screen_retriever_plugin.dll"), "rb") as source, \
+            open(os.path.join(bundle, "version.dll"), "wb") as planted:
+        planted.write(source.read())
+
+
+# (change to the bundle, exit code, words of the text, the JSON findings)
+@pytest.mark.parametrize("change, code, words, findings", [
+    pytest.param(lambda bundle: None, 0,
+                 "Everything keldan.exe needs is there, and every file is as it was built.",
+                 [], id="intact"),
+    pytest.param(change_one_byte, 1,
+                 "  CHANGED      flutter_windows.dll  (not the file that was built: its SHA-256 "
+                 "differs)\nFiles of Keldan are missing or not as they were built (damaged, or "
+                 "changed by someone): reinstall Keldan.\n",
+                 [{"path": "flutter_windows.dll", "state": "changed"}], id="dll-byte-changed"),
+    pytest.param(lambda bundle: os.remove(os.path.join(bundle, "window_manager_plugin.dll")), 1,
+                 "  MISSING      window_manager_plugin.dll  (listed, not there)\n",
+                 [{"path": "window_manager_plugin.dll", "state": "missing"}], id="file-missing"),
+    pytest.param(plant_version_dll, 1,
+                 "  EXTRA        version.dll  (not listed; Windows would load it)\n"
+                 "Remove version.dll: not part of Keldan, and Windows would load it into "
+                 "keldan.exe",
+                 [{"path": "version.dll", "state": "extra"}], id="stray-version-dll"),
+])
+def test_bundle_check_against_the_bill_of_materials(wine, bundle, change, code, words,
+                                                     findings):
+    change(bundle)
+    result, out, err = doctor(wine, bundle, "bundle")
+    assert result == code, out + err
+    assert words in out, out
+    result, report = doctor_json(wine, bundle, "bundle", "--json")
+    assert (result, report["version"], report["findings"]) == (code, VERSION, findings)
+    assert report["bill_of_materials"]["name"] == "keldan-%s.spdx.json" % VERSION

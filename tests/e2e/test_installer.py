@@ -221,7 +221,9 @@ def test_doctor_in_the_install_folder_says_the_bundle_is_complete(installed, tmp
         getpass.getuser())
     code, out, err = installed.prefix.run([doctor, "bundle"], cwd=str(tmp_path))
     assert code == 0, out + err
-    assert "Everything keldan.exe needs is there." in out
+    # Against the bill of materials that the installer put there.
+    assert ("Everything keldan.exe needs is there, and every file is as it was built."
+            in out), out
     assert "Version: " + VERSION in out
 
 

@@ -6,6 +6,7 @@
 
 #include "base/utf_conversion.h"
 #include "platform/plugins/plugin_list.h"
+#include "tools/doctor/bill_of_materials.h"
 #include "tools/doctor/doctor_text.h"
 
 namespace keldan::doctor {
@@ -53,6 +54,8 @@ bool BundleReport::Complete() const {
   return true;
 }
 
+bool BundleReport::Intact() const { return bill_of_materials_error.empty() && findings.empty(); }
+
 std::string ReadVersionText(const std::vector<uint8_t>& executable, const std::string& key) {
   // A string entry: wLength, wValueLength (in UTF-16 units, the terminator
   // included), wType (1: text), the key with its terminator, zero padding to a
@@ -91,6 +94,61 @@ std::string ReadVersionText(const std::vector<uint8_t>& executable, const std::s
   return std::string();
 }
 
+namespace {
+
+// The state a finding shows, for a person and for JSON.
+const char* FindingState(BundleFinding::Kind kind) {
+  switch (kind) {
+    case BundleFinding::Kind::kMissing:
+      return "MISSING";
+    case BundleFinding::Kind::kChanged:
+      return "CHANGED";
+    case BundleFinding::Kind::kUnreadable:
+      return "UNREADABLE";
+    case BundleFinding::Kind::kExtra:
+      return "EXTRA";
+  }
+  return "";
+}
+
+const char* FindingNote(BundleFinding::Kind kind) {
+  switch (kind) {
+    case BundleFinding::Kind::kMissing:
+      return "listed, not there";
+    case BundleFinding::Kind::kChanged:
+      return "not the file that was built: its SHA-256 differs";
+    case BundleFinding::Kind::kUnreadable:
+      return "cannot be read: check its permissions";
+    case BundleFinding::Kind::kExtra:
+      return "not listed; Windows would load it";
+  }
+  return "";
+}
+
+std::string JsonState(const char* state) {
+  std::string lower(state);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower;
+}
+
+// A line of the listing: the state in a column, then the path.
+std::string Line(const std::string& state, const std::string& path, const std::string& note) {
+  return "  " + state + std::string(state.size() < 13 ? 13 - state.size() : 1, ' ') + path + "  (" +
+         note + ")\n";
+}
+
+// "a, b and c", each quoted when it needs it.
+std::string Names(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string BundleText(const BundleReport& report) {
   std::string out = "Bundle " + report.folder + "\n";
   for (const BundleItem& item : report.items) {
@@ -99,17 +157,61 @@ std::string BundleText(const BundleReport& report) {
                                           : "ok";
     std::string path = DisplayPath(item.entry);
     if (item.entry.is_folder) path += '\\';
-    out += "  " + std::string(state) + std::string(13 - std::string(state).size(), ' ') + path +
-           "  (" + item.entry.role + ")\n";
+    out += Line(state, path, item.entry.role);
   }
   out +=
       "Version: " +
       (report.version.empty() ? std::string("unknown (keldan.exe not readable)") : report.version) +
       "\n";
-  out += report.Complete()
-             ? "Everything keldan.exe needs is there.\n"
-             : "Something keldan.exe needs is missing: copy the whole bundle folder again, "
-               "or rebuild it with scripts/build.\n";
+  if (report.bill_of_materials.empty()) {
+    out +=
+        "Bill of materials: none (keldan-VERSION.spdx.json), as in a build of your own: only "
+        "whether the files are there was checked.\n";
+  } else if (!report.bill_of_materials_error.empty()) {
+    out += "Bill of materials: " + report.bill_of_materials +
+           " cannot be used: " + report.bill_of_materials_error + ".\n";
+  } else {
+    out += "Bill of materials: " + report.bill_of_materials + ", " + std::to_string(report.listed) +
+           " files listed, " + std::to_string(report.findings.size()) + " differ\n";
+    for (const BundleFinding& finding : report.findings) {
+      out += Line(FindingState(finding.kind), WindowsPath(finding.path), FindingNote(finding.kind));
+    }
+  }
+
+  // What to do.
+  std::vector<std::string> extras;
+  bool listed_differ = false;
+  for (const BundleFinding& finding : report.findings) {
+    if (finding.kind == BundleFinding::Kind::kExtra) {
+      extras.push_back(WindowsPath(finding.path));
+    } else {
+      listed_differ = true;
+    }
+  }
+  if (!report.Complete()) {
+    out += report.bill_of_materials.empty()
+               ? "Something keldan.exe needs is missing: copy the whole bundle folder again, or "
+                 "rebuild it with scripts/build.\n"
+               : "Something keldan.exe needs is missing: reinstall Keldan.\n";
+  }
+  if (!report.bill_of_materials_error.empty()) {
+    out += "The bill of materials is damaged, so the files cannot be checked: reinstall Keldan.\n";
+  }
+  if (listed_differ) {
+    out +=
+        "Files of Keldan are missing or not as they were built (damaged, or changed by "
+        "someone): reinstall Keldan.\n";
+  }
+  if (!extras.empty()) {
+    out += "Remove " + Names(extras) + ": not part of Keldan, and Windows would load " +
+           (extras.size() == 1 ? "it" : "them") +
+           " into keldan.exe; if you did not put it there, check the computer for malware.\n";
+  }
+  if (report.Complete() && report.Intact()) {
+    out += report.bill_of_materials.empty()
+               ? "Everything keldan.exe needs is there.\n"
+               : "Everything keldan.exe needs is there, and every file is as it was built.\n";
+  }
   return out;
 }
 
@@ -123,11 +225,30 @@ std::string BundleJson(const BundleReport& report) {
     entry["state"] = state;
     items.push_back(std::move(entry));
   }
+  Json findings = Json::array();
+  for (const BundleFinding& finding : report.findings) {
+    Json entry = Json::object();
+    entry["path"] = JsonText(WindowsPath(finding.path));
+    entry["state"] = JsonState(FindingState(finding.kind));
+    findings.push_back(std::move(entry));
+  }
+  Json bill = nullptr;
+  if (!report.bill_of_materials.empty()) {
+    bill = Json::object();
+    bill["name"] = JsonText(report.bill_of_materials);
+    bill["listed"] = report.listed;
+    bill["error"] = report.bill_of_materials_error.empty()
+                        ? Json(nullptr)
+                        : JsonText(report.bill_of_materials_error);
+  }
   Json document = Json::object();
   document["folder"] = JsonText(report.folder);
   document["complete"] = report.Complete();
+  document["intact"] = report.Intact();
   document["version"] = report.version.empty() ? Json(nullptr) : JsonText(report.version);
   document["items"] = std::move(items);
+  document["bill_of_materials"] = std::move(bill);
+  document["findings"] = std::move(findings);
   return JsonLine(document);
 }
 

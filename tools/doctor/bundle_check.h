@@ -1,8 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
 // The bundle check: which of the files that keldan.exe needs are in a bundle
-// folder, and the program's version from its version resource. Pure code: the
-// caller looks at the files and hands in what it found.
+// folder, the program's version from its version resource, and, when the
+// folder has a bill of materials, which files differ from it: missing,
+// changed, or a program or library beside keldan.exe or in data\ that it does
+// not list (Windows would load it). Pure code: the caller looks at the files
+// and hands in what it found.
 #ifndef TOOLS_DOCTOR_BUNDLE_CHECK_H_
 #define TOOLS_DOCTOR_BUNDLE_CHECK_H_
 
@@ -34,12 +37,35 @@ struct BundleItem {
   bool wrong_kind = false;  // a file where a folder belongs, or the reverse
 };
 
+// A file that differs from the bill of materials.
+struct BundleFinding {
+  enum class Kind {
+    kMissing,     // listed, and not there
+    kChanged,     // listed, and its SHA-256 differs (or a folder is there)
+    kUnreadable,  // listed, and it cannot be read
+    kExtra,       // a program or library that Windows would load, not listed
+  };
+  std::string path;  // as the bill of materials writes it: "data/app.so"
+  Kind kind;
+};
+
 struct BundleReport {
   std::string folder;
   std::vector<BundleItem> items;
   std::string version;  // empty when it could not be read
+  // The bill of materials checked against: its file name, empty when the
+  // folder has none (a build of one's own).
+  std::string bill_of_materials;
+  // Why it cannot be used, a sentence without its end; empty when it can.
+  std::string bill_of_materials_error;
+  size_t listed = 0;  // the files it lists
+  std::vector<BundleFinding> findings;
 
+  // Every file keldan.exe needs is there.
   bool Complete() const;
+  // No file differs from a bill of materials that could be read (true when
+  // there is none).
+  bool Intact() const;
 };
 
 // The value of a text entry (for example "ProductVersion") of the version

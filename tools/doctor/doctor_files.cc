@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/doctor/doctor_files.h"
 
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "base/whole_file.h"
+#include "tools/doctor/sha256.h"
 
 namespace keldan::doctor {
 
@@ -29,6 +32,19 @@ uint64_t FileSize(const fs::path& path) {
 
 keldan::StatusOr<std::string> ReadFile(const fs::path& path, uint64_t max_size) {
   return keldan::ReadWholeFile(path.u8string(), static_cast<size_t>(max_size));
+}
+
+keldan::StatusOr<std::string> FileSha256(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return keldan::Failure("cannot open " + ShownPath(path));
+  Sha256 hash;
+  std::vector<char> piece(1u << 16);
+  while (file) {
+    file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    hash.Update(piece.data(), static_cast<size_t>(file.gcount()));
+  }
+  if (!file.eof()) return keldan::Failure("cannot read " + ShownPath(path));
+  return hash.HexDigest();
 }
 
 }  // namespace keldan::doctor

@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "firebase_app/heartbeat_record.h"
 #include "tests/support/temp_working_directory.h"
+#include "tools/doctor/bill_of_materials.h"
 #include "tools/doctor/bundle_check.h"
 #include "tools/doctor/doctor.h"
 #include "tools/doctor/doctor_test_support.h"
 #include "tools/doctor/doctor_text.h"
 #include "tools/doctor/options_check.h"
 #include "tools/doctor/setup_commands.h"
+#include "tools/doctor/sha256.h"
 #include "tools/doctor/store_listing.h"
 
 namespace keldan::doctor {
@@ -270,19 +273,22 @@ TEST(StoreListing, CommandListsAFolderAndPrintsOneFile) {
 
 // ---- Bundle ----
 
+// A string entry of a version resource as windres writes it: wLength,
+// wValueLength, wType 1, the key, padding to 4 bytes from the entry's start,
+// the value.
+Bytes VersionEntry(const std::string& key, const std::string& value) {
+  Bytes bytes = {0, 0, static_cast<uint8_t>(value.size() + 1), 0, 1, 0};
+  for (char c : key) bytes.insert(bytes.end(), {static_cast<uint8_t>(c), 0});
+  bytes.insert(bytes.end(), {0, 0});
+  while (bytes.size() % 4 != 0) bytes.push_back(0);
+  for (char c : value) bytes.insert(bytes.end(), {static_cast<uint8_t>(c), 0});
+  bytes.insert(bytes.end(), {0, 0});
+  bytes[0] = static_cast<uint8_t>(bytes.size());
+  return bytes;
+}
+
 TEST(BundleCheck, VersionTextIsReadFromTheResourceLayout) {
-  // A string entry as windres writes it: wLength, wValueLength, wType 1, the
-  // key, padding to 4 bytes from the entry's start, the value.
-  auto entry = [](const std::string& key, const std::string& value) {
-    Bytes bytes = {0, 0, static_cast<uint8_t>(value.size() + 1), 0, 1, 0};
-    for (char c : key) bytes.insert(bytes.end(), {static_cast<uint8_t>(c), 0});
-    bytes.insert(bytes.end(), {0, 0});
-    while (bytes.size() % 4 != 0) bytes.push_back(0);
-    for (char c : value) bytes.insert(bytes.end(), {static_cast<uint8_t>(c), 0});
-    bytes.insert(bytes.end(), {0, 0});
-    bytes[0] = static_cast<uint8_t>(bytes.size());
-    return bytes;
-  };
+  const auto entry = &VersionEntry;
   // The padding counts from the entry's start, which need not be a multiple of 4
   // from the start of the file.
   Bytes executable = {'M', 'Z', 0, 0, 0, 0};
@@ -308,9 +314,11 @@ TEST(BundleCheck, MissingFilesAreNamedAndFailTheCheck) {
       WriteFile(path, "x");
     }
   }
+  // A build of one's own has no bill of materials: only presence counts.
   const DoctorRun complete = Doctor({"bundle", folder.path().u8string()});
   EXPECT_EQ(complete.code, kExitOk) << complete.out;
   EXPECT_NE(complete.out.find("Version: unknown"), std::string::npos) << complete.out;
+  EXPECT_NE(complete.out.find("Bill of materials: none"), std::string::npos) << complete.out;
 
   fs::remove_all(folder.path() / "data" / "flutter_assets");
   WriteFile(folder.path() / "data" / "flutter_assets", "a file, not a folder");
@@ -331,6 +339,190 @@ TEST(BundleCheck, MissingFilesAreNamedAndFailTheCheck) {
   EXPECT_EQ(report["items"][9], Json::parse(R"({"path": "data\\app.so", "kind": "file",
                                                 "state": "missing"})"))
       << broken.out;
+  EXPECT_EQ(report["bill_of_materials"], nullptr) << broken.out;
+}
+
+// A bundle as a package holds it: the files keldan.exe needs, another
+// program (its name in capitals, which Windows matches in any case), and the
+// bill of materials that lists them all by their SHA-256.
+void WriteInstalledBundle(const fs::path& folder) {
+  std::vector<std::string> paths = {"Keldan-Doctor.exe", "LICENSE",
+                                    "data/flutter_assets/AssetManifest.json"};
+  for (const BundleEntry& entry : RequiredBundleEntries()) {
+    if (entry.is_folder) continue;
+    std::string path;
+    for (const std::string& component : entry.components) {
+      path += (path.empty() ? "" : "/") + component;
+    }
+    paths.push_back(path);
+  }
+  Json files = Json::array();
+  for (const std::string& path : paths) {
+    fs::create_directories((folder / path).parent_path());
+    std::string contents = "the bytes of " + path;
+    if (path == "keldan.exe") {
+      const Bytes version = VersionEntry("ProductVersion", "1.2.4+1");
+      contents.append(version.begin(), version.end());
+    }
+    WriteFile(folder / path, contents);
+    files.push_back({{"fileName", "./" + path},
+                     {"checksums",
+                      {{{"algorithm", "SHA1"}, {"checksumValue", std::string(40, '0')}},
+                       {{"algorithm", "SHA256"}, {"checksumValue", Sha256Hex(contents)}}}}});
+  }
+  WriteFile(folder / "keldan-1.2.4+1.spdx.json",
+            Json({{"spdxVersion", "SPDX-2.3"}, {"files", files}}).dump());
+}
+
+TEST(BundleCheck, FilesAreCheckedAgainstTheBillOfMaterials) {
+  const struct {
+    const char* label;
+    std::function<void(const fs::path&)> change;
+    int code;
+    const char* words;     // in the text
+    const char* findings;  // the JSON findings
+  } kCases[] = {
+      {"intact", [](const fs::path&) {}, kExitOk,
+       "Bill of materials: keldan-1.2.4+1.spdx.json, 12 files listed, 0 differ\n"
+       "Everything keldan.exe needs is there, and every file is as it was built.\n",
+       "[]"},
+      {"one byte of a library changed",
+       [](const fs::path& folder) {
+         WriteFile(folder / "flutter_windows.dll", "The bytes of flutter_windows.dll");
+       },
+       kExitProblem,
+       "  CHANGED      flutter_windows.dll  (not the file that was built: its SHA-256 differs)\n"
+       "Files of Keldan are missing or not as they were built (damaged, or changed by someone): "
+       "reinstall Keldan.\n",
+       R"([{"path": "flutter_windows.dll", "state": "changed"}])"},
+      {"a file missing", [](const fs::path& folder) { fs::remove(folder / "data" / "icudtl.dat"); },
+       kExitProblem, "  MISSING      data\\icudtl.dat  (listed, not there)\n",
+       R"([{"path": "data\\icudtl.dat", "state": "missing"}])"},
+      {"a folder where a listed file was",
+       [](const fs::path& folder) {
+         fs::remove(folder / "LICENSE");
+         fs::create_directory(folder / "LICENSE");
+       },
+       kExitProblem, "  CHANGED      LICENSE", R"([{"path": "LICENSE", "state": "changed"}])"},
+      {"a stray library beside keldan.exe",
+       [](const fs::path& folder) { WriteFile(folder / "version.dll", "planted"); }, kExitProblem,
+       "  EXTRA        version.dll  (not listed; Windows would load it)\n"
+       "Remove version.dll: not part of Keldan, and Windows would load it into keldan.exe; if "
+       "you did not put it there, check the computer for malware.\n",
+       R"([{"path": "version.dll", "state": "extra"}])"},
+      {"stray programs in data, in capitals",
+       [](const fs::path& folder) {
+         WriteFile(folder / "data" / "Helper.EXE", "planted");
+         WriteFile(folder / "data" / "x.Dll", "planted");
+       },
+       kExitProblem, "Remove data\\Helper.EXE and data\\x.Dll: not part of Keldan",
+       R"([{"path": "data\\Helper.EXE", "state": "extra"},
+           {"path": "data\\x.Dll", "state": "extra"}])"},
+      {"a listed name in other letters is no stray",
+       [](const fs::path& folder) {
+         fs::rename(folder / "flutter_windows.dll", folder / "Flutter_Windows.DLL");
+         WriteFile(folder / "flutter_windows.dll", "the bytes of flutter_windows.dll");
+       },
+       kExitOk, "0 differ", "[]"},
+      {"other files are no finding",
+       [](const fs::path& folder) {
+         WriteFile(folder / "notes.txt", "mine");
+         WriteFile(folder / "data" / "flutter_assets" / "deep.dll", "not where Windows looks");
+       },
+       kExitOk, "0 differ", "[]"},
+      {"a damaged bill of materials",
+       [](const fs::path& folder) { WriteFile(folder / "keldan-1.2.4+1.spdx.json", "{\"files\""); },
+       kExitProblem,
+       "Bill of materials: keldan-1.2.4+1.spdx.json cannot be used: it is not a JSON object.\n"
+       "The bill of materials is damaged, so the files cannot be checked: reinstall Keldan.\n",
+       "[]"},
+      // An older version's, left from an update: keldan.exe's version decides.
+      {"a stale bill of materials beside",
+       [](const fs::path& folder) { WriteFile(folder / "keldan-1.2.3+1.spdx.json", "{}"); },
+       kExitOk, "Bill of materials: keldan-1.2.4+1.spdx.json, 12 files listed, 0 differ", "[]"},
+      {"the only one, of another version",
+       [](const fs::path& folder) {
+         fs::rename(folder / "keldan-1.2.4+1.spdx.json", folder / "keldan-1.2.5+1.spdx.json");
+       },
+       kExitOk, "Bill of materials: keldan-1.2.5+1.spdx.json, 12 files listed, 0 differ", "[]"},
+      {"two bills of materials, none of keldan.exe's version",
+       [](const fs::path& folder) {
+         fs::rename(folder / "keldan-1.2.4+1.spdx.json", folder / "keldan-1.2.5+1.spdx.json");
+         WriteFile(folder / "keldan-1.2.3+1.spdx.json", "{}");
+       },
+       kExitProblem, "cannot be used: there are 2 of them and none is of keldan.exe's version.",
+       "[]"},
+      {"no bill of materials",
+       [](const fs::path& folder) { fs::remove(folder / "keldan-1.2.4+1.spdx.json"); }, kExitOk,
+       "Bill of materials: none", "[]"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    keldan::test::TempWorkingDirectory folder("keldan_doctor_bundle_bill");
+    WriteInstalledBundle(folder.path());
+    c.change(folder.path());
+    const DoctorRun text = Doctor({"bundle", folder.path().u8string()});
+    EXPECT_EQ(text.code, c.code) << text.out << text.err;
+    EXPECT_NE(text.out.find(c.words), std::string::npos) << text.out;
+    const DoctorRun json = Doctor({"bundle", "--json", folder.path().u8string()});
+    EXPECT_EQ(json.code, c.code);
+    const Json report = JsonOf(json.out);
+    EXPECT_EQ(report["findings"], Json::parse(c.findings)) << json.out;
+    EXPECT_EQ(report["intact"], c.code == kExitOk) << json.out;
+  }
+}
+
+TEST(BundleCheck, BillOfMaterialsIsReadOrRefusedWithAReason) {
+  const std::string sha = std::string(64, 'a');
+  auto document = [&](const std::string& file_name, const std::string& checksums) {
+    return R"({"files": [{"fileName": ")" + file_name + R"(", "checksums": )" + checksums + "}]}";
+  };
+  const std::string good_sum = R"([{"algorithm": "SHA256", "checksumValue": ")" + sha + R"("}])";
+  const struct {
+    const char* label;
+    std::string text;
+    const char* error;  // null: read
+  } kCases[] = {
+      {"a file", document("./data/app.so", good_sum), nullptr},
+      {"upper-case digits",
+       document("./a",
+                R"([{"algorithm": "SHA256", "checksumValue": ")" + std::string(64, 'A') + R"("}])"),
+       nullptr},
+      {"not JSON", "files", "it is not a JSON object"},
+      {"an array", "[]", "it is not a JSON object"},
+      {"no files", "{}", "it has no list of files"},
+      {"a file that is no object", R"({"files": [1]})", "file 1 is not an object"},
+      {"no fileName", R"({"files": [{}]})", "file 1 has no fileName"},
+      {"no ./", document("data/app.so", good_sum), "which is no \"./PATH\" inside the folder"},
+      {"out of the folder", document("./../x.dll", good_sum), "inside the folder"},
+      {"a dot part", document("./data/./app.so", good_sum), "inside the folder"},
+      {"an empty part", document("./data//app.so", good_sum), "inside the folder"},
+      {"a backslash", document("./data\\\\app.so", good_sum), "inside the folder"},
+      {"a drive", document("./C:x.dll", good_sum), "inside the folder"},
+      {"only SHA1", document("./a", R"([{"algorithm": "SHA1", "checksumValue": "00"}])"),
+       "file 1 (\"a\") has no SHA-256"},
+      {"63 digits",
+       document("./a",
+                R"([{"algorithm": "SHA256", "checksumValue": ")" + std::string(63, 'a') + R"("}])"),
+       "has no SHA-256"},
+      {"not hex",
+       document("./a", R"([{"algorithm": "SHA256", "checksumValue": ")" + std::string(63, 'a') +
+                           R"(g"}])"),
+       "has no SHA-256"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    const keldan::StatusOr<std::vector<ListedFile>> listed = ReadBillOfMaterials(c.text);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(listed.ok()) << listed.status().message();
+      ASSERT_EQ(listed->size(), 1u);
+      EXPECT_EQ(listed->front().sha256, sha);
+    } else {
+      ASSERT_FALSE(listed.ok());
+      EXPECT_NE(listed.status().message().find(c.error), std::string::npos)
+          << listed.status().message();
+    }
+  }
 }
 
 // ---- Command line ----

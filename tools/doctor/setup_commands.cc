@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
+#include "tools/doctor/bill_of_materials.h"
 #include "tools/doctor/bundle_check.h"
 #include "tools/doctor/doctor_files.h"
 #include "tools/doctor/options_check.h"
@@ -21,6 +23,91 @@ namespace fs = std::filesystem;
 void DeclareBundle(CLI::App* command, CommandLine* line) {
   DeclareArgument(command, line, "FOLDER",
                   "the bundle folder (default: the folder keldan-doctor sits in)");
+}
+
+// The names in a folder; none when it cannot be listed.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().u8string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
+// The bill of materials of the folder: the one of keldan.exe's version, else
+// the only one there. Empty when there is none; *error says why when there
+// are several and none of them is that version's.
+std::string ChooseBillOfMaterials(const fs::path& folder, const std::string& version,
+                                  std::string* error) {
+  std::vector<std::string> found;
+  for (const std::string& name : NamesIn(folder)) {
+    if (IsBillOfMaterialsName(name)) found.push_back(name);
+  }
+  const std::string own = BillOfMaterialsName(version);
+  if (found.size() == 1 || std::find(found.begin(), found.end(), own) != found.end()) {
+    return found.size() == 1 ? found.front() : own;
+  }
+  if (found.empty()) return std::string();
+  *error =
+      "there are " + std::to_string(found.size()) + " of them and none is of keldan.exe's version";
+  return "keldan-VERSION.spdx.json";
+}
+
+// Compares the folder with its bill of materials, when it has one: every
+// file it lists, and the programs and libraries beside keldan.exe and in
+// data\, where Windows looks for what the program and the application load.
+void CheckAgainstBillOfMaterials(const fs::path& folder, BundleReport* report) {
+  report->bill_of_materials =
+      ChooseBillOfMaterials(folder, report->version, &report->bill_of_materials_error);
+  if (report->bill_of_materials.empty() || !report->bill_of_materials_error.empty()) return;
+  const keldan::StatusOr<std::string> text =
+      ReadFile(folder / fs::u8path(report->bill_of_materials), kMaxBillOfMaterialsSize);
+  if (!text.ok()) {
+    report->bill_of_materials_error = "it cannot be read";
+    return;
+  }
+  const keldan::StatusOr<std::vector<ListedFile>> listed = ReadBillOfMaterials(*text);
+  if (!listed.ok()) {
+    report->bill_of_materials_error = listed.status().message();
+    return;
+  }
+  report->listed = listed->size();
+  std::set<std::string> listed_names;  // in lower case: Windows ignores case
+  for (const ListedFile& file : *listed) {
+    listed_names.insert(Lower(file.path));
+    const fs::path path = folder / fs::u8path(file.path);
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) {
+      report->findings.push_back({file.path, BundleFinding::Kind::kMissing});
+      continue;
+    }
+    if (fs::is_directory(status)) {
+      report->findings.push_back({file.path, BundleFinding::Kind::kChanged});
+      continue;
+    }
+    const keldan::StatusOr<std::string> digest = FileSha256(path);
+    if (!digest.ok()) {
+      report->findings.push_back({file.path, BundleFinding::Kind::kUnreadable});
+    } else if (*digest != file.sha256) {
+      report->findings.push_back({file.path, BundleFinding::Kind::kChanged});
+    }
+  }
+  for (const char* subfolder : {"", "data/"}) {
+    for (const std::string& name : NamesIn(folder / fs::u8path(subfolder))) {
+      const std::string path = subfolder + name;
+      if (IsLoadableName(name) && listed_names.count(Lower(path)) == 0) {
+        report->findings.push_back({path, BundleFinding::Kind::kExtra});
+      }
+    }
+  }
 }
 
 int RunBundle(const CommandLine& line, const DoctorSystem& system, std::string* out,
@@ -52,8 +139,9 @@ int RunBundle(const CommandLine& line, const DoctorSystem& system, std::string* 
     report.version = ReadVersionText(std::vector<uint8_t>(executable->begin(), executable->end()),
                                      "ProductVersion");
   }
+  CheckAgainstBillOfMaterials(folder, &report);
   *out += line.json ? BundleJson(report) : BundleText(report);
-  return report.Complete() ? kExitOk : kExitProblem;
+  return report.Complete() && report.Intact() ? kExitOk : kExitProblem;
 }
 
 // ---- options ----
@@ -174,7 +262,12 @@ const std::vector<Command>& SetupCommands() {
        "Lists every file keldan.exe needs: keldan.exe, flutter_windows.dll, the five\n"
        "plugin libraries, data\\flutter_assets, data\\icudtl.dat and data\\app.so, each\n"
        "present or MISSING, and the version in keldan.exe's version resource.\n"
-       "Exit code 1 when something is missing.",
+       "An installed copy holds its bill of materials (keldan-VERSION.spdx.json): every\n"
+       "file it lists is checked against its SHA-256 and named when it is MISSING or\n"
+       "CHANGED, and a program or library beside keldan.exe or in data\\ that it does\n"
+       "not list is named EXTRA (Windows would load it). A folder without one (a build\n"
+       "of your own) gets the first check alone.\n"
+       "Exit code 1 when something is missing, changed or extra.",
        false, &DeclareBundle, &RunBundle},
       {"options", "which options file the program reads, and what it logs for it",
        "Runs the program's own options file reader in FOLDER, where keldan.exe looks:\n"
