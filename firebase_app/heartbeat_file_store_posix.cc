@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "firebase_app/heartbeat_file_store.h"
+#include "firebase_app/inspection.h"
 #include "firebase_app/store_name.h"
 
 namespace firebase {
@@ -18,7 +19,7 @@ namespace heartbeat {
 namespace {
 
 std::pair<std::wstring, std::string> StoreLocation(const std::string& store_name) {
-  std::string path_utf8 = StoreFileUtf8Path("firebase-heartbeat", store_name);
+  std::string path_utf8 = StoreFileUtf8Path(kStoreFolderName, store_name);
   std::wstring path;
   path.reserve(path_utf8.size());
   for (const char byte : path_utf8) path.push_back(static_cast<unsigned char>(byte));

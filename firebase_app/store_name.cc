@@ -17,7 +17,7 @@ std::string SanitizeStoreName(const std::string& store_name) {
 }
 
 std::string StoreFileName(const std::string& store_name) {
-  return "heartbeats-" + SanitizeStoreName(store_name);
+  return kStoreFilePrefix + SanitizeStoreName(store_name);
 }
 
 std::string StoreFileUtf8Path(const std::string& folder, const std::string& store_name) {

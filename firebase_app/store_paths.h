@@ -15,9 +15,6 @@
 namespace firebase {
 namespace heartbeat {
 
-// The folder that holds every store file, under local application data.
-extern const char kStoreFolderName[];
-
 // UTF-16 to UTF-8 with the lenient conversion; empty input gives empty
 // output. Fails with "NativeToUtf8 failed with code N" or "NativeToUtf8
 // failed: WideCharToMultiByte returned N". (The reverse, where a failure

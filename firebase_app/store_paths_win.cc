@@ -17,8 +17,6 @@
 namespace firebase {
 namespace heartbeat {
 
-const char kStoreFolderName[] = "firebase-heartbeat";
-
 namespace {
 
 // The path as messages show it: UTF-8, empty when it cannot be converted.

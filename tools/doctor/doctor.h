@@ -59,7 +59,7 @@ struct CommandLine {
 struct Command {
   const char* name;
   const char* summary;  // one line in the list of commands
-  const char* details;  // its help after the options; may be empty
+  std::string details;  // its help after the options; may be empty
   // True when the words that follow the command's options are the command's
   // own, options or not (a bridge request's arguments).
   bool takes_words;

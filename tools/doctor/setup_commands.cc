@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "firebase_app/inspection.h"
 #include "tools/doctor/bill_of_materials.h"
 #include "tools/doctor/bundle_check.h"
 #include "tools/doctor/doctor_files.h"
@@ -17,6 +18,8 @@ namespace keldan::doctor {
 namespace {
 
 namespace fs = std::filesystem;
+using firebase::heartbeat::kStoreFilePrefix;
+using firebase::heartbeat::kStoreFolderName;
 
 // ---- bundle ----
 
@@ -278,13 +281,16 @@ const std::vector<Command>& SetupCommands() {
        "Exit code 1 when the app would not be created.",
        false, &DeclareOptions, &RunOptions},
       {"stores", "the heartbeat stores, one line per store file",
-       "Lists the heartbeat store files (\"heartbeats-<app>\") of the store folder: file\n"
-       "name, valid, empty, DAMAGED or TOO LARGE, the latest day, and per agent the\n"
-       "number of days with the first and the last.\n"
-       "Default folder: firebase-heartbeat under the local application data folder; on\n"
-       "Linux, the one of the Wine prefix --prefix. Writes nothing.\n"
-       "Exit code 1 when a store is damaged, too large or unreadable, or the folder or\n"
-       "file is not there.",
+       std::string("Lists the heartbeat store files (\"") + kStoreFilePrefix +
+           "<app>\") of the store folder: file\n"
+           "name, valid, empty, DAMAGED or TOO LARGE, the latest day, and per agent the\n"
+           "number of days with the first and the last.\n"
+           "Default folder: " +
+           kStoreFolderName +
+           " under the local application data folder; on\n"
+           "Linux, the one of the Wine prefix --prefix. Writes nothing.\n"
+           "Exit code 1 when a store is damaged, too large or unreadable, or the folder or\n"
+           "file is not there.",
        false, &DeclareStores, &RunStores},
   };
   return kCommands;

@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/doctor/store_listing.h"
 
+#include "firebase_app/inspection.h"
 #include "tools/doctor/doctor_text.h"
 
 namespace keldan::doctor {
 namespace {
 
 using firebase::heartbeat::HeartbeatRecord;
-
-constexpr char kStorePrefix[] = "heartbeats-";
+using firebase::heartbeat::kStoreFilePrefix;
 
 const char* StateName(StoreState state) {
   switch (state) {
@@ -93,7 +93,7 @@ Json FileJson(const StoreFile& file) {
 }  // namespace
 
 bool IsStoreFileName(const std::string& name) {
-  return name.size() > sizeof(kStorePrefix) - 1 && name.rfind(kStorePrefix, 0) == 0 &&
+  return name.size() > sizeof(kStoreFilePrefix) - 1 && name.rfind(kStoreFilePrefix, 0) == 0 &&
          name.find('.') == std::string::npos;
 }
 

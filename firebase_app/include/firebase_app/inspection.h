@@ -32,14 +32,22 @@ bool FillMissingRequiredOptions(const std::string& folder, AppOptionSet* options
 
 namespace heartbeat {
 
+// The folder of the store files, under the user's local application data
+// folder.
+inline constexpr char kStoreFolderName[] = "firebase-heartbeat";
+
+// How the name of every store file starts; what follows is the sanitised store
+// name (StoreFileName).
+inline constexpr char kStoreFilePrefix[] = "heartbeats-";
+
 // The name of the store file of store_name (the app's client package, ".",
 // and the app's name): "heartbeats-" and the store name without any of
 // / \ ? % * : | " < > . , ; =
 std::string StoreFileName(const std::string& store_name);
 
 #ifdef _WIN32
-// The folder that holds the store files, "firebase-heartbeat" under the
-// user's local application data folder, as a UTF-8 path with "/" before the
+// The folder that holds the store files, kStoreFolderName under the user's
+// local application data folder, as a UTF-8 path with "/" before the
 // folder's own name. Never made here. Fails when the known folder cannot be
 // told.
 keldan::StatusOr<std::string> StoreFolder();

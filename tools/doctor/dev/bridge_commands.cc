@@ -27,17 +27,6 @@ void DeclareRequest(CLI::App* command, CommandLine* line) {
           },
           "read the requests from FILE, one per line")
       ->type_name("FILE");
-  // The help lists the forms of the requests, from the bridge's operation table.
-  command->footer(
-      "WORDS: the request, OPERATION and its arguments. Prints the scenario file line\n"
-      "(\"<channel> <hex>\") that sends the bridge request, encoded with the bridge's\n"
-      "own codec. With --file, FILE holds one request per line (blank lines and lines\n"
-      "starting with # are skipped; put a value with blanks in double quotes).\n"
-      "Requests:\n" +
-      RequestFormHelp() +
-      "Option keys may also be the record's field names (api_key=...). The four\n"
-      "required options default to the empty text, the others to absent; KEY= sends\n"
-      "an optional one present and empty. Exit code 1 for a bad line in FILE.");
 }
 
 std::string RequestOutput(const BridgeRequest& request, bool json) {
@@ -108,8 +97,19 @@ int RunReplies(const CommandLine& line, const DoctorSystem&, std::string* out, s
 
 const std::vector<Command>& BridgeCommands() {
   static const std::vector<Command> kCommands = {
-      {"request", "a bridge request in readable form, as a scenario line", "", true,
-       &DeclareRequest, &RunRequest},
+      // The help lists the forms of the requests, from the bridge's operation
+      // table.
+      {"request", "a bridge request in readable form, as a scenario line",
+       "WORDS: the request, OPERATION and its arguments. Prints the scenario file line\n"
+       "(\"<channel> <hex>\") that sends the bridge request, encoded with the bridge's\n"
+       "own codec. With --file, FILE holds one request per line (blank lines and lines\n"
+       "starting with # are skipped; put a value with blanks in double quotes).\n"
+       "Requests:\n" +
+           RequestFormHelp() +
+           "Option keys may also be the record's field names (api_key=...). The four\n"
+           "required options default to the empty text, the others to absent; KEY= sends\n"
+           "an optional one present and empty. Exit code 1 for a bad line in FILE.",
+       true, &DeclareRequest, &RunRequest},
       {"replies", "a scenario replies file as readable reply envelopes",
        "Reads a replies file that the scenario application wrote (--replies=FILE) and\n"
        "prints each reply as an envelope: success with its value, or error with its\n"
