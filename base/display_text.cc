@@ -77,4 +77,16 @@ std::string DisplayText(std::string_view text, DisplayStyle style) {
   return shown;
 }
 
+std::string MaskSecret(std::string_view secret) {
+  constexpr size_t kVisibleBytes = 4;
+  if (secret.size() <= kVisibleBytes) return std::string(secret.size(), '*');
+  size_t visible_from = secret.size() - kVisibleBytes;
+  // Step over the rest of a character that the cut would split.
+  while (visible_from < secret.size() &&
+         (static_cast<unsigned char>(secret[visible_from]) & 0xC0) == 0x80) {
+    ++visible_from;
+  }
+  return std::string(visible_from, '*') + std::string(secret.substr(visible_from));
+}
+
 }  // namespace keldan

@@ -32,5 +32,30 @@ TEST(Quote, ShowsPrintableTextAndEscapesTheRest) {
   }
 }
 
+TEST(MaskSecret, KeepsOnlyTheLastFourBytesWithoutSplittingACharacter) {
+  const struct {
+    const char* key;
+    const char* masked;
+  } kCases[] = {
+      {"", ""},
+      {"abc", "***"},
+      {"abcd", "****"},
+      {"abcde", "*bcde"},
+      {"AIzaSyD-made-up-key-1234", "********************1234"},
+      // "é" is two bytes; the last four bytes start inside it.
+      {"xyz\xC3\xA9"
+       "abc",
+       "*****abc"},
+      {"xy\xC3\xA9"
+       "ab",
+       "**\xC3\xA9"
+       "ab"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(MaskSecret(c.key), c.masked);
+  }
+}
+
 }  // namespace
 }  // namespace keldan

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "firebase/app.h"
+#include "base/display_text.h"
 #include "firebase_app/inspection.h"
 #include "tools/doctor/doctor_text.h"
 
@@ -26,7 +26,7 @@ void Discard(LogLevel, const char*, void*) {}
 // The options shown, in the order of the program's own debug line.
 std::vector<std::pair<const char*, std::string>> Fields(const AppOptionSet& options) {
   return {{"App ID", options.app_id},
-          {"API key", firebase::MaskApiKey(options.api_key)},
+          {"API key", keldan::MaskSecret(options.api_key)},
           {"Project ID", options.project_id},
           {"Database URL", options.database_url},
           {"Storage bucket", options.storage_bucket},
@@ -44,7 +44,7 @@ const char* LevelName(LogLevel level) {
 Json OptionsJsonObject(const AppOptionSet& options) {
   Json object = Json::object();
   object["app_id"] = JsonText(options.app_id);
-  object["api_key_masked"] = JsonText(firebase::MaskApiKey(options.api_key));
+  object["api_key_masked"] = JsonText(keldan::MaskSecret(options.api_key));
   object["project_id"] = JsonText(options.project_id);
   object["database_url"] = JsonText(options.database_url);
   object["storage_bucket"] = JsonText(options.storage_bucket);

@@ -42,6 +42,14 @@ std::string DisplayText(std::string_view text, DisplayStyle style);
 // DisplayText(text, DisplayStyle::kQuoted): "name", "a\x0Ab", "\"x\"".
 inline std::string Quote(std::string_view text) { return DisplayText(text, DisplayStyle::kQuoted); }
 
+// A secret (an API key) as the program's log shows it: every byte but the
+// last four replaced by '*'; a secret of four bytes or fewer is masked whole.
+// A UTF-8 character is never split: when the last four bytes start inside
+// one, its remaining bytes are masked as well. Everything that shows an API
+// key shows it so: the app registry's log, keldan-doctor, the demo
+// application.
+std::string MaskSecret(std::string_view secret);
+
 }  // namespace keldan
 
 #endif  // BASE_INCLUDE_BASE_DISPLAY_TEXT_H_

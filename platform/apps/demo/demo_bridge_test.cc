@@ -48,9 +48,10 @@ TEST(DemoBridgeTest, RepliesAsReadableLines) {
   response.options.storage_bucket = "bucket";
   const EncodableValue app{CustomEncodableValue(response)};
 
-  EXPECT_THAT(DescribeInitializeAppReply(Encode(WrapResult(app))),
-              ElementsAre("app \"main\"", "  app ID \"1:2:web:3\", project ID \"demo-project\"",
-                          "  API key ****1234, sender ID \"\"", "  storage bucket \"bucket\""));
+  EXPECT_THAT(
+      DescribeInitializeAppReply(Encode(WrapResult(app))),
+      ElementsAre("app \"main\"", "  app ID \"1:2:web:3\", project ID \"demo-project\"",
+                  "  API key *************1234, sender ID \"\"", "  storage bucket \"bucket\""));
   EXPECT_THAT(DescribeInitializeAppReply(Encode(WrapError(FlutterError("code", "what")))),
               ElementsAre("error \"code\": \"what\""));
   EXPECT_THAT(DescribeInitializeAppReply({}), ElementsAre("no answer (empty reply)"));

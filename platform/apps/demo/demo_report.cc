@@ -3,8 +3,6 @@
 // The demo application's window text.
 #include "platform/apps/demo/demo_report.h"
 
-#include <cstdint>
-
 #include "base/display_text.h"
 
 namespace keldan::apps::demo {
@@ -15,16 +13,7 @@ constexpr char kTitle[] = "Keldan demo";
 }  // namespace
 
 std::string ApiKeyHint(std::string_view key) {
-  if (key.empty()) return "(empty)";
-  // Count characters from the end, stepping over UTF-8 continuation bytes.
-  size_t start = key.size();
-  for (int characters = 0; characters < 4 && start > 0; ++characters) {
-    do {
-      --start;
-    } while (start > 0 && (static_cast<uint8_t>(key[start]) & 0xC0) == 0x80);
-  }
-  if (start == 0) return "****";
-  return "****" + std::string(key.substr(start));
+  return key.empty() ? "(empty)" : keldan::MaskSecret(key);
 }
 
 DemoReport::DemoReport(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}

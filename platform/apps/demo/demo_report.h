@@ -11,9 +11,8 @@
 
 namespace keldan::apps::demo {
 
-// An API key with all but its last four characters hidden: "****" followed by
-// the last four characters; a key of four characters or fewer shows nothing of
-// itself. "(empty)" for the empty key.
+// An API key masked as the program's log shows it (keldan::MaskSecret), or
+// "(empty)" for the empty key.
 std::string ApiKeyHint(std::string_view key);
 
 class DemoReport {

@@ -7,17 +7,14 @@
 namespace keldan::apps::demo {
 namespace {
 
-TEST(DemoReportApiKeyHint, ShowsOnlyTheLastFourCharacters) {
+TEST(DemoReportApiKeyHint, MasksAsTheProgramsLog) {
   const struct {
     const char* key;
     const char* shown;
   } kCases[] = {
       {"", "(empty)"},
-      {"abc", "****"},
       {"abcd", "****"},
-      {"abcde", "****bcde"},
-      {"AIzaSyExampleKey1234", "****1234"},
-      {"x\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC", "****\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC"},
+      {"AIzaSyExampleKey1234", "****************1234"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.key);

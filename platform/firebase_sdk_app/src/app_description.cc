@@ -5,25 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "firebase/app.h"  // MaskApiKey
+#include "base/display_text.h"
 
 namespace firebase {
-namespace {
-
-constexpr size_t kVisibleKeyBytes = 4;
-
-bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-}  // namespace
-
-std::string MaskApiKey(const std::string& api_key) {
-  if (api_key.size() <= kVisibleKeyBytes) return std::string(api_key.size(), '*');
-  size_t visible_from = api_key.size() - kVisibleKeyBytes;
-  while (visible_from < api_key.size() && IsUtf8Continuation(api_key[visible_from])) {
-    ++visible_from;
-  }
-  return std::string(visible_from, '*') + api_key.substr(visible_from);
-}
 
 uint32_t AppIdentifier(const void* app) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(app));
@@ -31,7 +15,7 @@ uint32_t AppIdentifier(const void* app) {
 
 std::string DescribeAddedApp(const std::string& name, const AppOptionSet& options,
                              uint32_t app_id) {
-  const std::string masked_key = MaskApiKey(options.api_key);
+  const std::string masked_key = keldan::MaskSecret(options.api_key);
   static const char kFormat[] =
       "Added app name=%s: options, api_key=%s, app_id=%s, database_url=%s, "
       "messaging_sender_id=%s, storage_bucket=%s, project_id=%s (0x%08x)";

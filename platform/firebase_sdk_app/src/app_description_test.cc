@@ -2,36 +2,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/firebase_sdk_app/src/app_description.h"
 
-#include "firebase/app.h"  // MaskApiKey
 #include "gtest/gtest.h"
 
 namespace firebase {
 namespace {
-
-TEST(MaskApiKey, KeepsOnlyTheLastFourBytesWithoutSplittingACharacter) {
-  const struct {
-    const char* key;
-    const char* masked;
-  } kCases[] = {
-      {"", ""},
-      {"abc", "***"},
-      {"abcd", "****"},
-      {"abcde", "*bcde"},
-      {"AIzaSyD-made-up-key-1234", "********************1234"},
-      // "é" is two bytes; the last four bytes start inside it.
-      {"xyz\xC3\xA9"
-       "abc",
-       "*****abc"},
-      {"xy\xC3\xA9"
-       "ab",
-       "**\xC3\xA9"
-       "ab"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.key);
-    EXPECT_EQ(MaskApiKey(c.key), c.masked);
-  }
-}
 
 TEST(DescribeAddedApp, NamesEveryOptionWithTheKeyMasked) {
   AppOptionSet options;

@@ -68,12 +68,6 @@ App* GetApp(const std::string& name);
 // when there is one, comes last.
 std::vector<App*> ListApps();
 
-// The API key as the app registry's log shows it: every byte but the last
-// four replaced by '*'; a key of four bytes or fewer is masked whole. A UTF-8
-// character is never split: when the last four bytes start inside one, its
-// remaining bytes are masked as well.
-std::string MaskApiKey(const std::string& api_key);
-
 }  // namespace firebase
 
 #endif  // PLATFORM_FIREBASE_SDK_APP_INCLUDE_FIREBASE_APP_H_
