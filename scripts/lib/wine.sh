@@ -12,6 +12,21 @@ keldan_test_prefix() {
   echo "${KELDAN_TEST_PREFIX:-$keldan_root/build/wineprefix-test}"
 }
 
+# keldan_run_prefix: prints the Wine prefix that scripts/run keeps (the rule
+# in scripts/lib/run-prefix.rule, which keldan-doctor follows too); returns 1
+# when none of its variables is set.
+keldan_run_prefix() {
+  local variable path
+  while read -r variable path; do
+    case "$variable" in '' | '#'*) continue ;; esac
+    if [ -n "${!variable:-}" ]; then
+      echo "${!variable}$path"
+      return 0
+    fi
+  done <"$keldan_root/scripts/lib/run-prefix.rule"
+  return 1
+}
+
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
 

@@ -11,10 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "firebase_app/inspection.h"
 #include "tools/doctor/doctor.h"
+#include "tools/doctor/run_prefix.h"
 
 namespace keldan::doctor {
 namespace {
+
+// The one reader of the environment: a variable's value, empty when it is not
+// set.
+std::string EnvironmentValue(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value == nullptr ? std::string() : std::string(value);
+}
 
 class PosixSystem : public DoctorSystem {
  public:
@@ -26,20 +35,7 @@ class PosixSystem : public DoctorSystem {
 
   bool StoresInWinePrefix() const override { return true; }
 
-  // The same rule as scripts/run: $WINEPREFIX, else keldan/wineprefix under
-  // $XDG_DATA_HOME (default ~/.local/share).
-  std::string DefaultWinePrefix() const override {
-    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
-      return prefix;
-    }
-    std::string data_home;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-      data_home = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-      data_home = std::string(home) + "/.local/share";
-    }
-    return data_home.empty() ? std::string() : data_home + "/keldan/wineprefix";
-  }
+  std::string DefaultWinePrefix() const override { return RunPrefix(&EnvironmentValue); }
 
   // Wine gives the Windows user the Linux user's name.
   keldan::StatusOr<std::string> StoreFolder(const std::string& wine_prefix) const override {
@@ -49,14 +45,15 @@ class PosixSystem : public DoctorSystem {
     std::string user;
     if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr) {
       user = entry->pw_name;
-    } else if (const char* name = std::getenv("USER"); name != nullptr) {
-      user = name;
+    } else {
+      user = EnvironmentValue("USER");
     }
     if (user.empty()) {
       return keldan::Failure(
           "cannot tell the user name that Wine uses: give the store folder as PATH.");
     }
-    return wine_prefix + "/drive_c/users/" + user + "/AppData/Local/firebase-heartbeat";
+    return wine_prefix + "/drive_c/users/" + user + "/AppData/Local/" +
+           firebase::heartbeat::kStoreFolderName;
   }
 };
 

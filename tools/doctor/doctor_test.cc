@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "tools/doctor/doctor_test_support.h"
 #include "tools/doctor/doctor_text.h"
 #include "tools/doctor/options_check.h"
+#include "tools/doctor/run_prefix.h"
 #include "tools/doctor/setup_commands.h"
 #include "tools/doctor/sha256.h"
 #include "tools/doctor/store_listing.h"
@@ -522,6 +524,31 @@ TEST(BundleCheck, BillOfMaterialsIsReadOrRefusedWithAReason) {
       EXPECT_NE(listed.status().message().find(c.error), std::string::npos)
           << listed.status().message();
     }
+  }
+}
+
+// ---- The Wine prefix that scripts/run keeps ----
+
+TEST(RunPrefix, FollowsTheScriptsRule) {
+  const struct {
+    const char* label;
+    std::map<std::string, std::string> environment;
+    const char* prefix;
+  } kCases[] = {
+      {"WINEPREFIX wins", {{"WINEPREFIX", "/w"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/w"},
+      {"the data home", {{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/x/keldan/wineprefix"},
+      {"an empty value counts as unset",
+       {{"WINEPREFIX", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "/h"}},
+       "/h/.local/share/keldan/wineprefix"},
+      {"nothing set", {}, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(RunPrefix([&](const char* variable) {
+                const auto value = c.environment.find(variable);
+                return value == c.environment.end() ? std::string() : value->second;
+              }),
+              c.prefix);
   }
 }
 
