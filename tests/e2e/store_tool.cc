@@ -1,16 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
 // A Windows helper for the end-to-end heartbeat tests, run under Wine. It
-// writes and reads heartbeat store files with the store's own encoder and
-// verifier, and holds a store file open the way another program might:
+// writes heartbeat store files with the store's own encoder, and holds a
+// store file open the way another program might (keldan-doctor's stores
+// command reads them back):
 //   keldan_store_tool seed PATH LATEST AGENT DAY...
 //       writes a store file holding LATEST as the latest day and the DAYs, in
 //       order, under AGENT. Exits 0, or 1 when the file cannot be written.
-//   keldan_store_tool dump PATH...
-//       prints one line per PATH: "missing" (no such file), "empty" (zero
-//       bytes), "too-large" (above the store's size cap), "invalid" (the
-//       verifier rejects it) or "valid latest=<day> <agent>: <days...>", with
-//       further agents after "; " in ascending order. Exits 0.
 //   keldan_store_tool hold PATH SHARE RELEASE
 //       opens PATH for reading with the sharing SHARE ("none", "rw" or "rwd":
 //       read, write, delete), prints "held", and keeps it open until the file
@@ -58,42 +54,6 @@ int Seed(int argc, wchar_t** argv) {
   return 0;
 }
 
-// The dump line of one file; see the usage at the top.
-std::string DescribeFile(const wchar_t* path) {
-  keldan::ScopedHandle file(CreateFileW(path, GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return "missing";
-  LARGE_INTEGER size = {};
-  std::vector<uint8_t> bytes;
-  bool too_large = !GetFileSizeEx(file.get(), &size) ||
-                   static_cast<uint64_t>(size.QuadPart) > firebase::heartbeat::kMaxStoreFileSize;
-  if (!too_large) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    bytes.resize(file.ReadUpTo(bytes.data(), bytes.size()));
-  }
-  file.Close();
-  if (too_large) return "too-large";
-  if (bytes.empty()) return "empty";
-  if (!firebase::heartbeat::IsValidHeartbeatFile(bytes.data(), bytes.size())) return "invalid";
-
-  const HeartbeatRecord record =
-      firebase::heartbeat::DecodeHeartbeatRecord(bytes.data(), bytes.size());
-  std::string line = "valid latest=" + record.latest_day;
-  const char* separator = " ";
-  for (const auto& [agent, days] : record.days_by_agent) {
-    line += separator + agent + ":";
-    for (const std::string& day : days) line += " " + day;
-    separator = "; ";
-  }
-  return line;
-}
-
-int Dump(int argc, wchar_t** argv) {
-  for (int i = 2; i < argc; ++i) std::printf("%s\n", DescribeFile(argv[i]).c_str());
-  return 0;
-}
-
 int Hold(const wchar_t* path, const wchar_t* share_name, const wchar_t* release) {
   DWORD share = 0;
   if (std::wcscmp(share_name, L"rw") == 0) {
@@ -123,12 +83,10 @@ int Hold(const wchar_t* path, const wchar_t* share_name, const wchar_t* release)
 
 constexpr char kUsage[] =
     "usage: keldan_store_tool seed PATH LATEST AGENT DAY...\n"
-    "       keldan_store_tool dump PATH...\n"
     "       keldan_store_tool hold PATH none|rw|rwd RELEASE\n";
 
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 5 && std::wcscmp(argv[1], L"seed") == 0) return Seed(argc, argv);
-  if (argc >= 3 && std::wcscmp(argv[1], L"dump") == 0) return Dump(argc, argv);
   if (argc == 5 && std::wcscmp(argv[1], L"hold") == 0) return Hold(argv[2], argv[3], argv[4]);
   const bool help =
       argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 || std::wcscmp(argv[1], L"-h") == 0);

@@ -8,7 +8,7 @@ files.
 
 Every case seeds store files with earlier days through keldan_store_tool (the
 store's own encoder), lets keldan.exe create the apps, and reads the files back
-with the store's verifier. After each fault every store file must be valid and
+with keldan-doctor (the store's own verifier and decoder). After each fault every store file must be valid and
 hold every seeded day: either untouched or with today appended once. Wherever a
 plain write of the file would store today, the store does too.
 """
@@ -16,6 +16,7 @@ plain write of the file would store today, the store does too.
 import contextlib
 import datetime
 import getpass
+import json
 import os
 import random
 import re
@@ -26,7 +27,10 @@ import time
 import pytest
 
 from bridge_codec import Options, Response, decode
-from keldan_e2e import STORE_TOOL, initialize_line, wine_path
+from keldan_e2e import BUNDLE_DIR, STORE_TOOL, initialize_line, wine_path
+
+# The bundle's doctor, which lists the store files as the program reads them.
+DOCTOR = os.path.join(BUNDLE_DIR, "keldan-doctor.exe")
 
 # The agent string of every heartbeat that keldan.exe stores.
 AGENT = ("fire-cpp/12.7.0 fire-cpp-arch/x86_64 fire-cpp-buildsrc/github_action_built "
@@ -76,8 +80,19 @@ def temporary_prefix(app_name):
     return "heartbeats.%08x." % value
 
 
+def _dump_line(store):
+    """The line of one store of keldan-doctor's listing (None: not listed)."""
+    if store is None:
+        return "missing"
+    if store["state"] != "valid":
+        return {"damaged": "invalid"}.get(store["state"], store["state"])
+    return "valid latest=%s %s" % (store["latest_day"], "; ".join(
+        "%s: %s" % (agent["agent"], " ".join(agent["days"])) for agent in store["agents"]))
+
+
 class Stores:
-    """The heartbeat store folder of the tests' prefix, and keldan_store_tool."""
+    """The heartbeat store folder of the tests' prefix, keldan_store_tool and
+    keldan-doctor."""
 
     def __init__(self, wine):
         self.wine = wine
@@ -99,11 +114,18 @@ class Stores:
         self.tool("seed", wine_path(path), SEED_DAYS[-1], AGENT, *SEED_DAYS)
 
     def dump(self, paths):
-        """Each file's dump line: "missing", "empty", "invalid" or "valid latest=..."."""
-        lines = self.tool("dump", *[wine_path(path) for path in paths]).splitlines()
-        if len(lines) != len(paths):
-            raise AssertionError("dump gave %d lines for %d files" % (len(lines), len(paths)))
-        return lines
+        """Each file's line: "missing", "empty", "invalid", "too-large",
+        "unreadable" or "valid latest=<day> <agent>: <days...>" (further agents
+        after "; "), as keldan-doctor.exe's listing of the store folder says,
+        which reads the files with the store's own verifier and decoder."""
+        code, out, err = self.wine.run([DOCTOR, "stores", "--json", wine_path(self.folder)])
+        try:
+            listed = {store["name"]: store for store in json.loads(out)["stores"]}
+        except ValueError:
+            if os.path.isdir(self.folder):
+                raise AssertionError("keldan-doctor stores failed (%d): %s%s" % (code, out, err))
+            listed = {}
+        return [_dump_line(listed.get(os.path.basename(path))) for path in paths]
 
     def read(self, path):
         """The file's bytes, or None when there is none."""
