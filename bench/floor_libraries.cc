@@ -15,6 +15,7 @@
 
 #include "base/executable_folder.h"
 #include "bench/first_paint_libraries.h"
+#include "flutter/project_layout.h"
 
 namespace keldan::bench {
 namespace {
@@ -35,8 +36,6 @@ AnyFunction const volatile kImported[] = {
     KELDAN_FOR_EACH_PLUGIN_LIBRARY(KELDAN_IMPORTED_PLUGIN_ENTRY)};
 #undef KELDAN_IMPORTED_PLUGIN_ENTRY
 
-constexpr wchar_t kApplicationLibrary[] = L"\\data\\app.so";
-
 }  // namespace
 
 const char kFirstPaintProgram[] = "keldan_floor";
@@ -51,7 +50,8 @@ bool LoadLibrariesFirst() {
                  folder.status().message().c_str());
     return false;
   }
-  const std::wstring library = *folder + kApplicationLibrary;
+  const std::wstring library =
+      *folder + L"\\" + flutter::kProjectFolder + L"\\" + flutter::kAotLibraryFile;
   // Kept loaded until the process ends, as the engine keeps it.
   if (LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) == nullptr) {
     std::fprintf(stderr,

@@ -26,7 +26,7 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous_instance*/,
   // For the plugins that use COM on the main thread.
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-  flutter::EngineProject project(L"data");
+  flutter::EngineProject project(flutter::kProjectFolder);
   std::vector<std::string> arguments = CollectProgramArguments();
   project.set_dart_entrypoint_arguments(std::move(arguments));
 

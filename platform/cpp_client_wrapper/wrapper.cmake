@@ -6,7 +6,7 @@ if(WIN32)
   keldan_library(NAME flutter_wrapper
     SRCS src/binary_messenger_impl.cc src/flutter_engine.cc
          src/flutter_view_controller.cc src/plugin_registrar.cc
-    DEPS flutter_windows flutter_codec keldan_base)
+    DEPS flutter_windows flutter_codec flutter_project_layout keldan_base)
 
   keldan_test(NAME flutter_wrapper_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/embedding_wrapper_test.cc

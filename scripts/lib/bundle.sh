@@ -3,20 +3,35 @@
 # Sourced by the scripts: checks that a bundle folder holds what keldan.exe
 # needs to start.
 
+# keldan_layout_name CONSTANT: prints a name of the bundle's project layout
+# (kProjectFolder, kAssetsFolder, kIcuDataFile, kAotLibraryFile), read from
+# the header that writes it once, for the program, the packaging and the
+# doctor alike.
+keldan_layout_name() {
+  local header
+  header=$(dirname "${BASH_SOURCE[0]}")/../../platform/cpp_client_wrapper/include/flutter/project_layout.h
+  local name
+  name=$(sed -n "s/^inline constexpr wchar_t $1\[\] = L\"\([^\"]*\)\";\$/\1/p" "$header")
+  [ -n "$name" ] || { echo "keldan_layout_name: $header has no name $1" >&2; return 1; }
+  echo "$name"
+}
+
 # keldan_check_bundle DIR: prints one line per missing part and returns 1 when
-# something is missing. Checked: keldan.exe, data\flutter_assets,
-# data\icudtl.dat, data\app.so, and every library that keldan.exe or a
-# library beside it imports and that is neither in the folder nor one of
-# Wine's own.
+# something is missing. Checked: keldan.exe, the project's folder
+# (data\flutter_assets, data\icudtl.dat, data\app.so, by the names of the
+# project's layout), and every library that keldan.exe or a library beside it
+# imports and that is neither in the folder nor one of Wine's own.
 keldan_check_bundle() {
   local dir=$1 missing=0
   if [ ! -f "$dir/keldan.exe" ]; then
     echo "  missing: keldan.exe"
     return 1
   fi
-  local part
-  for part in data/flutter_assets data/icudtl.dat data/app.so; do
-    [ -e "$dir/$part" ] || { echo "  missing: ${part//\//\\}"; missing=1; }
+  local project part
+  project=$(keldan_layout_name kProjectFolder) || return 1
+  for part in kAssetsFolder kIcuDataFile kAotLibraryFile; do
+    part=$(keldan_layout_name "$part") || return 1
+    [ -e "$dir/$project/$part" ] || { echo "  missing: $project\\$part"; missing=1; }
   done
   # Windows file names ignore case: both lists are kept in lower case.
   local -A present=()

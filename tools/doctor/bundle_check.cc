@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/utf_conversion.h"
+#include "flutter/project_layout.h"
 #include "platform/plugins/plugin_list.h"
 #include "tools/doctor/bill_of_materials.h"
 #include "tools/doctor/doctor_text.h"
@@ -18,6 +19,12 @@ uint16_t ReadU16(const std::vector<uint8_t>& bytes, size_t at) {
 
 }  // namespace
 
+std::string LayoutName(const wchar_t* name) {
+  std::string narrow;
+  for (; *name != L'\0'; ++name) narrow.push_back(static_cast<char>(*name));
+  return narrow;
+}
+
 const std::vector<BundleEntry>& RequiredBundleEntries() {
   static const std::vector<BundleEntry> kEntries = [] {
     std::vector<BundleEntry> entries = {
@@ -30,9 +37,14 @@ const std::vector<BundleEntry>& RequiredBundleEntries() {
         entries.push_back({{plugin.library_file}, false, "plugin library"});
       }
     }
-    entries.push_back({{"data", "flutter_assets"}, true, "the application's assets"});
-    entries.push_back({{"data", "icudtl.dat"}, false, "ICU data"});
-    entries.push_back({{"data", "app.so"}, false, "the application's compiled code"});
+    // The project's folder, as the engine project lays it out.
+    const std::string project = LayoutName(flutter::kProjectFolder);
+    entries.push_back(
+        {{project, LayoutName(flutter::kAssetsFolder)}, true, "the application's assets"});
+    entries.push_back({{project, LayoutName(flutter::kIcuDataFile)}, false, "ICU data"});
+    entries.push_back({{project, LayoutName(flutter::kAotLibraryFile)},
+                       false,
+                       "the application's compiled code"});
     return entries;
   }();
   return kEntries;

@@ -24,6 +24,10 @@ struct BundleEntry {
   const char* role = "";  // what the program needs it for
 };
 
+// A name of the project's layout (flutter/project_layout.h, all ASCII) in
+// UTF-8.
+std::string LayoutName(const wchar_t* name);
+
 // Everything keldan.exe needs beside it: itself, the embedding library, the
 // five plugin libraries, and the application's data folder.
 const std::vector<BundleEntry>& RequiredBundleEntries();

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "firebase_app/inspection.h"
+#include "flutter/project_layout.h"
 #include "tools/doctor/bill_of_materials.h"
 #include "tools/doctor/bundle_check.h"
 #include "tools/doctor/doctor_files.h"
@@ -103,7 +104,7 @@ void CheckAgainstBillOfMaterials(const fs::path& folder, BundleReport* report) {
       report->findings.push_back({file.path, BundleFinding::Kind::kChanged});
     }
   }
-  for (const char* subfolder : {"", "data/"}) {
+  for (const std::string& subfolder : {std::string(), LayoutName(flutter::kProjectFolder) + "/"}) {
     for (const std::string& name : NamesIn(folder / fs::u8path(subfolder))) {
       const std::string path = subfolder + name;
       if (IsLoadableName(name) && listed_names.count(Lower(path)) == 0) {
@@ -257,21 +258,43 @@ int RunStores(const CommandLine& line, const DoctorSystem& system, std::string* 
   return StoresHealthy(files) ? kExitOk : kExitProblem;
 }
 
+// The bundle command's help, with the names of the bundle's layout.
+std::string BundleDetails() {
+  // The files keldan.exe needs, on lines of at most 80 characters.
+  std::string needed = "  ";
+  size_t line_start = 0;
+  const std::vector<BundleEntry>& entries = RequiredBundleEntries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string word = DisplayPath(entries[i]) + (i + 1 == entries.size() ? "" : ",");
+    if (needed.size() - line_start + 1 + word.size() > 80) {
+      needed += "\n  ";
+      line_start = needed.size() - 2;
+    } else if (i > 0) {
+      needed += " ";
+    }
+    needed += word;
+  }
+  const std::string project = LayoutName(flutter::kProjectFolder);
+  return "Lists each file keldan.exe needs, present or MISSING, and the version in\n"
+         "keldan.exe's version resource. The files:\n" +
+         needed +
+         "\n"
+         "An installed copy holds its bill of materials (keldan-VERSION.spdx.json): every\n"
+         "file it lists is checked against its SHA-256 and named when it is MISSING or\n"
+         "CHANGED, and a program or library beside keldan.exe or in " +
+         project +
+         "\\ that it does\n"
+         "not list is named EXTRA (Windows would load it). A folder without one (a build\n"
+         "of your own) gets the first check alone.\n"
+         "Exit code 1 when something is missing, changed or extra.";
+}
+
 }  // namespace
 
 const std::vector<Command>& SetupCommands() {
   static const std::vector<Command> kCommands = {
-      {"bundle", "are the files keldan.exe needs in the bundle folder?",
-       "Lists every file keldan.exe needs: keldan.exe, flutter_windows.dll, the five\n"
-       "plugin libraries, data\\flutter_assets, data\\icudtl.dat and data\\app.so, each\n"
-       "present or MISSING, and the version in keldan.exe's version resource.\n"
-       "An installed copy holds its bill of materials (keldan-VERSION.spdx.json): every\n"
-       "file it lists is checked against its SHA-256 and named when it is MISSING or\n"
-       "CHANGED, and a program or library beside keldan.exe or in data\\ that it does\n"
-       "not list is named EXTRA (Windows would load it). A folder without one (a build\n"
-       "of your own) gets the first check alone.\n"
-       "Exit code 1 when something is missing, changed or extra.",
-       false, &DeclareBundle, &RunBundle},
+      {"bundle", "are the files keldan.exe needs in the bundle folder?", BundleDetails(), false,
+       &DeclareBundle, &RunBundle},
       {"options", "which options file the program reads, and what it logs for it",
        "Runs the program's own options file reader in FOLDER, where keldan.exe looks:\n"
        "which of google-services-desktop.json and google-services.json it reads, every\n"

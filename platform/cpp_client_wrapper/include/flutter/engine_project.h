@@ -10,16 +10,19 @@
 #include <utility>
 #include <vector>
 
+#include "flutter/project_layout.h"
+
 namespace flutter {
 
 class EngineProject {
  public:
-  // The three paths are the folder name followed by "\flutter_assets",
-  // "\icudtl.dat" and "\app.so", as plain text: nothing is normalised.
+  // The three paths are the folder name followed by "\" and the names of
+  // project_layout.h ("\flutter_assets", "\icudtl.dat", "\app.so"), as plain
+  // text: nothing is normalised.
   explicit EngineProject(const std::wstring& folder)
-      : assets_path_(folder + L"\\flutter_assets"),
-        icu_data_path_(folder + L"\\icudtl.dat"),
-        aot_library_path_(folder + L"\\app.so") {}
+      : assets_path_(folder + L"\\" + kAssetsFolder),
+        icu_data_path_(folder + L"\\" + kIcuDataFile),
+        aot_library_path_(folder + L"\\" + kAotLibraryFile) {}
 
   const std::wstring& assets_path() const { return assets_path_; }
   const std::wstring& icu_data_path() const { return icu_data_path_; }
