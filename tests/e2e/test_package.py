@@ -28,11 +28,11 @@ TEST_INSTRUMENTS = [
 
 def shipped_from_bundle():
     """What the package must hold: the bundle's programs, libraries and data,
-    the text that says what the folder is, the licence, the third-party
-    notices and the bill of materials."""
+    the text that says what the folder is, the changes of each release, the
+    licence, the third-party notices and the bill of materials."""
     names = {name for name in os.listdir(BUNDLE_DIR)
              if name.endswith((".exe", ".dll")) and os.path.isfile(os.path.join(BUNDLE_DIR, name))}
-    names.update(["README.txt", "LICENSE", "THIRD-PARTY-NOTICES.txt",
+    names.update(["README.txt", "CHANGELOG.md", "LICENSE", "THIRD-PARTY-NOTICES.txt",
                   "keldan-%s.spdx.json" % VERSION, "keldan-%s.cdx.json" % VERSION])
     for folder, _, files in os.walk(os.path.join(BUNDLE_DIR, "data")):
         for name in files:
@@ -81,7 +81,8 @@ def test_readme_says_what_the_folder_is_and_how_to_start_it():
     # Windows line ends, for every editor there.
     assert "\n" not in text.replace("\r\n", "")
     assert text.startswith("Keldan %s\r\n" % VERSION), text
-    for words in ["double-click keldan.exe", TOP + "\\keldan.exe", "keldan-doctor.exe"]:
+    for words in ["double-click keldan.exe", TOP + "\\keldan.exe", "keldan-doctor.exe",
+                  "CHANGELOG.md"]:
         assert words in text
 
 
