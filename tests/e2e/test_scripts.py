@@ -135,22 +135,29 @@ def test_failures_before_and_at_the_start_say_what_to_do(request, run_prefix, us
 
 def test_arguments_reach_the_program_unchanged_whatever_the_callers_locale(run_prefix, bundle,
                                                                           user_folder):
-    # The scenario application records the arguments it got.
-    shutil.copy(os.path.join(APPS_DIR, "scenario_app.so"), os.path.join(bundle, "data", "app.so"))
+    # The scenario application, run in place of the bundle's own, records
+    # the arguments it got.
+    bundle_app = os.path.join(bundle, "data", "app.so")
+    with open(bundle_app, "rb") as f:
+        bundle_app_bytes = f.read()
     open(os.path.join(user_folder, "scenario.txt"), "w").close()
     replies = os.path.join(user_folder, "replies.txt")
     arguments = ["plain", "two words", "", "\u00fc", "--no-such-option", "--", "--screenshot",
                  "x.png", "--help",
                  "--scenario=" + wine_path(os.path.join(user_folder, "scenario.txt")),
                  "--replies=" + wine_path(replies)]
-    done = script("run", "--no-build", *arguments, cwd=user_folder, timeout=120,
+    done = script("run", "--no-build", "--app", os.path.join(APPS_DIR, "scenario_app.so"),
+                  *arguments, cwd=user_folder, timeout=120,
                   env={"WINEPREFIX": run_prefix.path, "KELDAN_BUNDLE_DIR": bundle,
                        "LC_ALL": "C", "LANG": "C"})
     assert done.returncode == 0, done.stderr
     with open(replies, encoding="utf-8") as f:
         got = parse_replies(f.read()).arguments
-    # Everything but scripts/run's own "--", in order.
+    # Everything but scripts/run's own options and "--", in order.
     assert got == [a.encode("utf-8") for a in arguments if a != "--"]
+    # The bundle keeps its own application.
+    with open(bundle_app, "rb") as f:
+        assert f.read() == bundle_app_bytes
 
 
 # Headless whatever DISPLAY holds: the run starts a display of its own, so one
