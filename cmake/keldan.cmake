@@ -2,6 +2,9 @@
 # SPDX-License-Identifier: Apache-2.0
 # Shared helpers for the module CMakeLists files.
 
+# The doors between modules: keldan_module rows and the check at the end.
+include(${CMAKE_CURRENT_LIST_DIR}/doors.cmake)
+
 # keldan_check_sources(target source...): stops the configure step when a
 # source of a target that this build leaves out is missing, so that a renamed
 # file is noticed in every build, not only in the one that compiles it.
@@ -16,17 +19,19 @@ function(keldan_check_sources target)
   endforeach()
 endfunction()
 
-# keldan_library(NAME name [STATIC|SHARED|OBJECT|INTERFACE] [EXCLUDE_FROM_ALL]
+# keldan_library(NAME name [STATIC|SHARED|OBJECT|INTERFACE] [EXCLUDE_FROM_ALL] [TESTING]
 #                SRCS source... [HDRS header...] [DEPS target...] [PRIVATE_DEPS target...])
 # A library of the module (the folder) whose CMakeLists calls it; STATIC when
 # no kind is given. Its users see only the module's include/ folder, where the
 # public headers lie under their path from the top folder
 # (base/include/base/hex.h, included as "base/hex.h"); the headers beside the
-# sources are private to the module, which the include_check test holds.
-# HDRS lists the public headers, DEPS the targets that they need (linked
-# publicly), PRIVATE_DEPS those that only the sources need.
+# sources are private to the module, which its own targets reach through a
+# private include path of their own (doors.cmake). HDRS lists the public
+# headers, DEPS the targets that they need (linked publicly), PRIVATE_DEPS
+# those that only the sources need. TESTING marks a library for tests only,
+# which nothing that ships may link.
 function(keldan_library)
-  cmake_parse_arguments(L "STATIC;SHARED;OBJECT;INTERFACE;EXCLUDE_FROM_ALL" "NAME"
+  cmake_parse_arguments(L "STATIC;SHARED;OBJECT;INTERFACE;EXCLUDE_FROM_ALL;TESTING" "NAME"
     "SRCS;HDRS;DEPS;PRIVATE_DEPS" ${ARGN})
   if(L_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "keldan_library(${L_NAME}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
@@ -43,6 +48,11 @@ function(keldan_library)
   endif()
   keldan_check_sources(${L_NAME} ${L_SRCS} ${L_HDRS})
   set(include_dir ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  set(headers)
+  foreach(header IN LISTS L_HDRS)
+    cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND headers ${header})
+  endforeach()
   if(kind STREQUAL "INTERFACE")
     # Its headers are checked above but not handed on as sources: an
     # interface target's sources would become every user's own.
@@ -53,17 +63,22 @@ function(keldan_library)
     if(L_DEPS)
       target_link_libraries(${L_NAME} INTERFACE ${L_DEPS})
     endif()
-    return()
+  else()
+    add_library(${L_NAME} ${kind} ${exclude} ${L_SRCS} ${L_HDRS})
+    if(EXISTS ${include_dir})
+      target_include_directories(${L_NAME} PUBLIC ${include_dir})
+    endif()
+    if(L_DEPS)
+      target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+    endif()
+    if(L_PRIVATE_DEPS)
+      target_link_libraries(${L_NAME} PRIVATE ${L_PRIVATE_DEPS})
+    endif()
   endif()
-  add_library(${L_NAME} ${kind} ${exclude} ${L_SRCS} ${L_HDRS})
-  if(EXISTS ${include_dir})
-    target_include_directories(${L_NAME} PUBLIC ${include_dir})
-  endif()
-  if(L_DEPS)
-    target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
-  endif()
-  if(L_PRIVATE_DEPS)
-    target_link_libraries(${L_NAME} PRIVATE ${L_PRIVATE_DEPS})
+  # The door check reads the public headers' includes too.
+  set_target_properties(${L_NAME} PROPERTIES KELDAN_HEADERS "${headers}")
+  if(L_TESTING)
+    keldan_mark_for_tests(${L_NAME})
   endif()
 endfunction()
 
@@ -82,6 +97,7 @@ function(keldan_test)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
+  keldan_mark_for_tests(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS unit)
@@ -111,6 +127,7 @@ function(keldan_fuzzer)
     return()
   endif()
   add_executable(${F_NAME} ${F_SOURCES})
+  keldan_mark_for_tests(${F_NAME})
   target_include_directories(${F_NAME} PRIVATE ${F_INCLUDES})
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
@@ -197,6 +214,7 @@ function(keldan_benchmark)
     return()
   endif()
   add_executable(${B_NAME} ${B_SOURCES})
+  keldan_mark_for_tests(${B_NAME})
   target_include_directories(${B_NAME} PRIVATE ${B_INCLUDES})
   target_compile_definitions(${B_NAME} PRIVATE ${B_DEFINITIONS})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
@@ -205,7 +223,9 @@ endfunction()
 # The program's version, written once in the file VERSION as RELEASE+BUILD
 # ("1.2.4+1"). It flows into keldan.exe's version resource (KELDAN_VERSION as
 # text, the four numbers as the fixed version) and into the package's name.
-file(STRINGS ${CMAKE_SOURCE_DIR}/VERSION KELDAN_VERSION LIMIT_COUNT 1)
+# The tree's file, also when a project of its tests includes this file.
+cmake_path(SET keldan_version_file NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../VERSION)
+file(STRINGS ${keldan_version_file} KELDAN_VERSION LIMIT_COUNT 1)
 if(NOT KELDAN_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\+([0-9]+)$")
   message(FATAL_ERROR "VERSION must hold one line MAJOR.MINOR.PATCH+BUILD, such as 1.2.4+1; "
     "it holds \"${KELDAN_VERSION}\"")
@@ -214,7 +234,7 @@ set(KELDAN_VERSION_MAJOR ${CMAKE_MATCH_1})
 set(KELDAN_VERSION_MINOR ${CMAKE_MATCH_2})
 set(KELDAN_VERSION_PATCH ${CMAKE_MATCH_3})
 set(KELDAN_VERSION_BUILD ${CMAKE_MATCH_4})
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/VERSION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${keldan_version_file})
 
 # keldan_header_only_library(NAME target HEADER path PACKAGE package): an
 # interface target for a header-only library that a Debian package installs

@@ -78,12 +78,13 @@ keldan_benchmark(NAME heartbeat_store_benchmark
   LIBS firebase_heartbeat_core)
 
 # A slow disk for the store, for the start-up benchmark's keldan_slow_store.exe
-# only (bench/): linked into that program, it wraps the store's file system so
-# that every store write first waits KELDAN_BENCH_STORE_DELAY_MS.
+# only (runner/, gathered by bench/): linked into that program, it wraps the
+# store's file system so that every store write first waits
+# KELDAN_BENCH_STORE_DELAY_MS.
 if(WIN32)
   set(KELDAN_BENCH_STORE_DELAY_MS 1000 CACHE STRING
     "How long keldan_slow_store.exe waits before each heartbeat store write")
-  keldan_library(NAME firebase_heartbeat_slow_disk OBJECT EXCLUDE_FROM_ALL
+  keldan_library(NAME firebase_heartbeat_slow_disk OBJECT EXCLUDE_FROM_ALL TESTING
     SRCS slow_store_file_system_win.cc
     PRIVATE_DEPS firebase_heartbeat)
   target_compile_definitions(firebase_heartbeat_slow_disk PRIVATE
