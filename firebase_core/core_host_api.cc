@@ -17,80 +17,90 @@ using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableValue;
 
-constexpr char kAppNameNull[] = "app_name_arg unexpectedly null.";
-constexpr char kEnabledNull[] = "enabled_arg unexpectedly null.";
-constexpr char kRequestNull[] = "initialize_app_request_arg unexpectedly null.";
 constexpr char kUnknownFailure[] = "Unknown failure while handling the request.";
 
 using Reply = flutter::MessageReply<EncodableValue>;
-using RequestHandler = std::function<void(const EncodableValue& message, const Reply& reply)>;
 
 // A failed argument check; its text becomes the error envelope.
 class RequestError : public std::exception {
  public:
-  explicit RequestError(const char* text) : text_(text) {}
-  const char* what() const noexcept override { return text_; }
+  explicit RequestError(std::string text) : text_(std::move(text)) {}
+  const char* what() const noexcept override { return text_.c_str(); }
 
  private:
-  const char* text_;
+  std::string text_;
 };
 
-// The checks of the request handler, each in the order the arguments are read.
-const EncodableList& ArgumentList(const EncodableValue& message) {
+// The arguments of one request, by what they hold (an operation has at most
+// one of each kind).
+struct RequestArguments {
+  const std::string* text = nullptr;
+  bool flag = false;
+  const CoreFirebaseOptions* options = nullptr;
+};
+
+// Reads the arguments that operation's request carries (operations.h) from
+// message, checking each in order: the message must be a list, and each
+// argument must be there, not null, and of its kind.
+RequestArguments ReadArguments(const Operation& operation, const EncodableValue& message) {
+  RequestArguments read;
+  const ArgumentList arguments = ArgumentsOf(operation.arguments);
+  if (arguments.count == 0) return read;  // the message is not looked at
   const auto* list = std::get_if<EncodableList>(&message);
   if (list == nullptr) throw RequestError(flutter::kBadVariantAccess);
-  return *list;
+  size_t index = 0;
+  for (const OperationArgument& argument : arguments) {
+    if (index >= list->size()) throw RequestError(flutter::kInvalidSubscript);
+    const EncodableValue& value = (*list)[index++];
+    if (value.IsNull()) throw RequestError(std::string(argument.name) + "_arg unexpectedly null.");
+    switch (argument.kind) {
+      case ArgumentKind::kText:
+        read.text = std::get_if<std::string>(&value);
+        if (read.text == nullptr) throw RequestError(flutter::kBadVariantAccess);
+        break;
+      case ArgumentKind::kFlag: {
+        const auto* flag = std::get_if<bool>(&value);
+        if (flag == nullptr) throw RequestError(flutter::kBadVariantAccess);
+        read.flag = *flag;
+        break;
+      }
+      case ArgumentKind::kOptions: {
+        const auto* custom = std::get_if<CustomEncodableValue>(&value);
+        if (custom == nullptr) throw RequestError(flutter::kBadVariantAccess);
+        read.options = custom->TryGet<CoreFirebaseOptions>();
+        if (read.options == nullptr) throw RequestError(flutter::kBadAnyCast);
+        break;
+      }
+    }
+  }
+  return read;
 }
 
-const EncodableValue& Argument(const EncodableList& arguments, size_t index) {
-  if (index >= arguments.size()) throw RequestError(flutter::kInvalidSubscript);
-  return arguments[index];
-}
+// What serves one operation: its arguments read, and the reply function.
+using OperationHandler = std::function<void(const RequestArguments& arguments, const Reply& reply)>;
 
-const std::string& AppNameArgument(const EncodableList& arguments) {
-  const EncodableValue& value = Argument(arguments, 0);
-  if (value.IsNull()) throw RequestError(kAppNameNull);
-  const auto* name = std::get_if<std::string>(&value);
-  if (name == nullptr) throw RequestError(flutter::kBadVariantAccess);
-  return *name;
-}
-
-bool EnabledArgument(const EncodableList& arguments) {
-  const EncodableValue& value = Argument(arguments, 1);
-  if (value.IsNull()) throw RequestError(kEnabledNull);
-  const auto* enabled = std::get_if<bool>(&value);
-  if (enabled == nullptr) throw RequestError(flutter::kBadVariantAccess);
-  return *enabled;
-}
-
-const CoreFirebaseOptions& InitializeAppRequestArgument(const EncodableList& arguments) {
-  const EncodableValue& value = Argument(arguments, 1);
-  if (value.IsNull()) throw RequestError(kRequestNull);
-  const auto* custom = std::get_if<CustomEncodableValue>(&value);
-  if (custom == nullptr) throw RequestError(flutter::kBadVariantAccess);
-  const auto* options = custom->TryGet<CoreFirebaseOptions>();
-  if (options == nullptr) throw RequestError(flutter::kBadAnyCast);
-  return *options;
-}
-
-// Binds one channel. Every request runs inside a guard: a failure raised by the
-// checks or by the operation is answered with the error envelope of its text.
-void Bind(flutter::BinaryMessenger* messenger, const std::string& name, RequestHandler handler) {
-  flutter::BasicMessageChannel<EncodableValue> channel(messenger, name, &BridgeCodec());
+// Binds the channel of operation (with the suffix). Every request runs inside
+// a guard: a failure raised by the argument checks or by the operation is
+// answered with the error envelope of its text. A null handler removes the
+// channel's handler.
+void Bind(flutter::BinaryMessenger* messenger, const Operation& operation,
+          const std::string& channel_suffix, OperationHandler handler) {
+  flutter::BasicMessageChannel<EncodableValue> channel(
+      messenger, ChannelName(operation.Channel(), channel_suffix), &BridgeCodec());
   if (!handler) {
     channel.SetMessageHandler(nullptr);
     return;
   }
-  channel.SetMessageHandler(
-      [handler = std::move(handler)](const EncodableValue& message, const Reply& reply) {
-        try {
-          handler(message, reply);
-        } catch (const std::exception& failure) {
-          reply(WrapError(std::string_view(failure.what())));
-        } catch (...) {
-          reply(WrapError(std::string_view(kUnknownFailure)));
-        }
-      });
+  channel.SetMessageHandler([&operation, handler = std::move(handler)](
+                                const EncodableValue& message, const Reply& reply) {
+    try {
+      handler(ReadArguments(operation, message), reply);
+    } catch (const std::exception& failure) {
+      reply(WrapError(std::string_view(failure.what())));
+    } catch (...) {
+      reply(WrapError(std::string_view(kUnknownFailure)));
+    }
+  });
 }
 
 // The result callback of a call without a result value.
@@ -129,55 +139,43 @@ std::string ChannelName(const std::string& base, const std::string& channel_suff
 void FirebaseCoreHostApi::BindChannels(flutter::BinaryMessenger* messenger,
                                        FirebaseCoreHostApi* api,
                                        const std::string& channel_suffix) {
-  RequestHandler initialize_app, initialize_core, options_from_resource;
+  OperationHandler initialize_app, initialize_core, options_from_resource;
   if (api != nullptr) {
-    initialize_app = [api](const EncodableValue& message, const Reply& reply) {
-      const EncodableList& arguments = ArgumentList(message);
-      const std::string& app_name = AppNameArgument(arguments);
-      const CoreFirebaseOptions& request = InitializeAppRequestArgument(arguments);
-      api->initializeApp(app_name, request,
+    initialize_app = [api](const RequestArguments& arguments, const Reply& reply) {
+      api->initializeApp(*arguments.text, *arguments.options,
                          ValueResult<CoreInitializeResponse>(reply, &RecordValue));
     };
-    initialize_core = [api](const EncodableValue&, const Reply& reply) {
+    initialize_core = [api](const RequestArguments&, const Reply& reply) {
       api->initializeCore(ValueResult<EncodableList>(reply, &ListValue));
     };
-    options_from_resource = [api](const EncodableValue&, const Reply& reply) {
+    options_from_resource = [api](const RequestArguments&, const Reply& reply) {
       api->optionsFromResource(ValueResult<CoreFirebaseOptions>(reply, &RecordValue));
     };
   }
-  Bind(messenger, ChannelName(kInitializeApp.Channel(), channel_suffix), std::move(initialize_app));
-  Bind(messenger, ChannelName(kInitializeCore.Channel(), channel_suffix),
-       std::move(initialize_core));
-  Bind(messenger, ChannelName(kOptionsFromResource.Channel(), channel_suffix),
-       std::move(options_from_resource));
+  Bind(messenger, kInitializeApp, channel_suffix, std::move(initialize_app));
+  Bind(messenger, kInitializeCore, channel_suffix, std::move(initialize_core));
+  Bind(messenger, kOptionsFromResource, channel_suffix, std::move(options_from_resource));
 }
 
 void FirebaseAppHostApi::BindChannels(flutter::BinaryMessenger* messenger, FirebaseAppHostApi* api,
                                       const std::string& channel_suffix) {
-  RequestHandler data_collection, resource_management, delete_app;
+  OperationHandler data_collection, resource_management, delete_app;
   if (api != nullptr) {
-    data_collection = [api](const EncodableValue& message, const Reply& reply) {
-      const EncodableList& arguments = ArgumentList(message);
-      const std::string& app_name = AppNameArgument(arguments);
-      bool enabled = EnabledArgument(arguments);
-      api->setAutomaticDataCollectionEnabled(app_name, enabled, VoidResult(reply));
+    data_collection = [api](const RequestArguments& arguments, const Reply& reply) {
+      api->setAutomaticDataCollectionEnabled(*arguments.text, arguments.flag, VoidResult(reply));
     };
-    resource_management = [api](const EncodableValue& message, const Reply& reply) {
-      const EncodableList& arguments = ArgumentList(message);
-      const std::string& app_name = AppNameArgument(arguments);
-      bool enabled = EnabledArgument(arguments);
-      api->setAutomaticResourceManagementEnabled(app_name, enabled, VoidResult(reply));
+    resource_management = [api](const RequestArguments& arguments, const Reply& reply) {
+      api->setAutomaticResourceManagementEnabled(*arguments.text, arguments.flag,
+                                                 VoidResult(reply));
     };
-    delete_app = [api](const EncodableValue& message, const Reply& reply) {
-      const EncodableList& arguments = ArgumentList(message);
-      api->Delete(AppNameArgument(arguments), VoidResult(reply));
+    delete_app = [api](const RequestArguments& arguments, const Reply& reply) {
+      api->Delete(*arguments.text, VoidResult(reply));
     };
   }
-  Bind(messenger, ChannelName(kSetAutomaticDataCollectionEnabled.Channel(), channel_suffix),
-       std::move(data_collection));
-  Bind(messenger, ChannelName(kSetAutomaticResourceManagementEnabled.Channel(), channel_suffix),
+  Bind(messenger, kSetAutomaticDataCollectionEnabled, channel_suffix, std::move(data_collection));
+  Bind(messenger, kSetAutomaticResourceManagementEnabled, channel_suffix,
        std::move(resource_management));
-  Bind(messenger, ChannelName(kDeleteApp.Channel(), channel_suffix), std::move(delete_app));
+  Bind(messenger, kDeleteApp, channel_suffix, std::move(delete_app));
 }
 
 }  // namespace firebase_core_windows

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "firebase_core/firebase_core_plugin.h"
 
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,19 +18,71 @@ constexpr char kNoResourceMessage[] =
     "key or project ID left empty there is read from google-services-desktop.json or "
     "google-services.json in the working directory.";
 
+// The options mapping between the record and the app module's option set: for
+// each field of CoreFirebaseOptions (records.h), the option it is passed to,
+// and whether a response carries the option back. The fields that the native
+// side does not use are passed nowhere.
+struct OptionOfField {
+  std::string firebase::AppOptionSet::*option;
+  bool carried_back;
+};
+template <auto kMember>
+inline constexpr OptionOfField kOptionOfField = {nullptr, false};
+template <>
+inline constexpr OptionOfField kOptionOfField<&CoreFirebaseOptions::api_key> = {
+    &firebase::AppOptionSet::api_key, true};
+template <>
+inline constexpr OptionOfField kOptionOfField<&CoreFirebaseOptions::app_id> = {
+    &firebase::AppOptionSet::app_id, true};
+template <>
+inline constexpr OptionOfField kOptionOfField<&CoreFirebaseOptions::messaging_sender_id> = {
+    &firebase::AppOptionSet::messaging_sender_id, true};
+template <>
+inline constexpr OptionOfField kOptionOfField<&CoreFirebaseOptions::project_id> = {
+    &firebase::AppOptionSet::project_id, true};
+template <>
+inline constexpr OptionOfField kOptionOfField<&CoreFirebaseOptions::database_url> = {
+    &firebase::AppOptionSet::database_url, true};
+template <>
+inline constexpr OptionOfField kOptionOfField<&CoreFirebaseOptions::storage_bucket> = {
+    &firebase::AppOptionSet::storage_bucket, true};
+template <>
+inline constexpr OptionOfField kOptionOfField<&CoreFirebaseOptions::tracking_id> = {
+    &firebase::AppOptionSet::analytics_tracking_id, false};
+
+// The mapping of a field, by the type of its description.
+template <typename Field>
+inline constexpr OptionOfField kOptionOf = kOptionOfField<std::decay_t<Field>::kMemberPointer>;
+
+// Exactly the fields that the native side uses are passed on.
+constexpr bool EveryUsedFieldIsPassed() {
+  bool matches = true;
+  ForEachField<CoreFirebaseOptions>([&](const auto& field) {
+    matches &= field.used == (kOptionOf<decltype(field)>.option != nullptr);
+  });
+  return matches;
+}
+static_assert(EveryUsedFieldIsPassed(),
+              "every field of CoreFirebaseOptions that the native side uses has its option");
+
 }  // namespace
 
 std::string CutAtNul(const std::string& text) { return text.substr(0, text.find('\0')); }
 
 firebase::AppOptionSet OptionSetFromRecord(const CoreFirebaseOptions& record) {
   firebase::AppOptionSet options;
-  options.api_key = CutAtNul(record.api_key);
-  options.app_id = CutAtNul(record.app_id);
-  options.messaging_sender_id = CutAtNul(record.messaging_sender_id);
-  options.project_id = CutAtNul(record.project_id);
-  if (record.database_url) options.database_url = CutAtNul(*record.database_url);
-  if (record.storage_bucket) options.storage_bucket = CutAtNul(*record.storage_bucket);
-  if (record.tracking_id) options.analytics_tracking_id = CutAtNul(*record.tracking_id);
+  ForEachField<CoreFirebaseOptions>([&](const auto& field) {
+    constexpr OptionOfField kOption = kOptionOf<decltype(field)>;
+    if constexpr (kOption.option != nullptr) {
+      const auto& value = field.Of(record);
+      // A required text always, an optional one only when present.
+      if constexpr (std::decay_t<decltype(field)>::kRequired) {
+        options.*kOption.option = CutAtNul(value);
+      } else if (value) {
+        options.*kOption.option = CutAtNul(*value);
+      }
+    }
+  });
   return options;
 }
 
@@ -36,14 +90,19 @@ CoreInitializeResponse ResponseOfApp(const firebase::App& app) {
   const firebase::AppOptionSet& set = app.options();
   CoreInitializeResponse response;
   response.name = CutAtNul(app.name());
-  response.options.api_key = CutAtNul(set.api_key);
-  response.options.app_id = CutAtNul(set.app_id);
-  response.options.messaging_sender_id = CutAtNul(set.messaging_sender_id);
-  response.options.project_id = CutAtNul(set.project_id);
-  std::string database_url = CutAtNul(set.database_url);
-  if (!database_url.empty()) response.options.database_url = std::move(database_url);
-  std::string storage_bucket = CutAtNul(set.storage_bucket);
-  if (!storage_bucket.empty()) response.options.storage_bucket = std::move(storage_bucket);
+  ForEachField<CoreFirebaseOptions>([&](const auto& field) {
+    constexpr OptionOfField kOption = kOptionOf<decltype(field)>;
+    if constexpr (kOption.option != nullptr && kOption.carried_back) {
+      std::string value = CutAtNul(set.*kOption.option);
+      // A required text always (possibly empty), an optional one only when
+      // it is not empty.
+      if constexpr (std::decay_t<decltype(field)>::kRequired) {
+        field.Of(response.options) = std::move(value);
+      } else if (!value.empty()) {
+        field.Of(response.options) = std::move(value);
+      }
+    }
+  });
   return response;
 }
 
