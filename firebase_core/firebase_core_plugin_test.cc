@@ -228,11 +228,15 @@ TEST_F(BridgeTest, AppWithoutBucketOrDatabaseUrlRepliesWithThemAbsent) {
 TEST_F(BridgeTest, TextsAreCutAtTheirFirstNul) {
   CoreFirebaseOptions request = Options(std::string("key\0hidden", 10));
   request.database_url = std::string("db\0x", 4);
+  // Passed to the app module only, never answered.
+  request.tracking_id = std::string("T\0x", 3);
   CoreInitializeResponse response = InitializeApp(std::string("nul\0name", 8), request);
   EXPECT_EQ(response.name, "nul");
   EXPECT_EQ(response.options.api_key, "key");
   EXPECT_EQ(response.options.database_url, std::optional<std::string>("db"));
-  EXPECT_NE(firebase::GetApp("nul"), nullptr);
+  const firebase::App* app = firebase::GetApp("nul");
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->options().analytics_tracking_id, "T");
 }
 
 TEST_F(BridgeTest, AppMissingRequiredOptionsIsNotCreated) {
