@@ -34,8 +34,9 @@ keldan_module(runner
   TEST_USES firebase_app)
 keldan_module(tools/doctor
   USES firebase_app:firebase_app/inspection.h,firebase_app/heartbeat_record.h
-       platform/firebase_sdk_app platform/firebase_sdk firebase_core platform/cpp_client_wrapper
-       platform/apps:platform/apps/common/replies_file.h platform/plugins base)
+       platform/firebase_sdk_app platform/firebase_sdk platform/plugins base
+  TEST_USES firebase_core platform/cpp_client_wrapper
+            platform/apps:platform/apps/common/replies_file.h)
 keldan_module(tests/support TESTING
   USES firebase_core platform/cpp_client_wrapper platform/firebase_sdk base)
 keldan_module(tests TESTING USES *)
