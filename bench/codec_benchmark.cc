@@ -21,18 +21,17 @@
 // time, so that other processes on a busy machine count less; the minimum and
 // the median ratio over the rounds are printed (x_copy_min, x_copy_median)
 // beside the goal, with the heap blocks one message costs (allocs_per_msg).
-// The blocks are counted by this program's own operator new, which counts only
-// while the count is taken, in one run of its own; the timed runs pay a load
-// and a branch or two per allocation and per free (the counter and the heap
-// recorder of HeapAlone), so the allocator is timed as the bridge has it.
+// The blocks are counted by the allocation meter's operator new
+// (tests/support/allocation_meter.h), which counts only while a meter lives,
+// in one run of its own; the timed runs pay a load and a branch or two per
+// allocation and per free (the meter and the heap recorder of HeapAlone), so
+// the allocator is timed as the bridge has it.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -40,98 +39,7 @@
 #include <vector>
 
 #include "firebase_core/messages.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<size_t> g_allocations{0};
-
-// The heap traffic of one run of work, in order, for replaying it alone: each
-// event allocates a block of size bytes (block < 0) or frees the block that
-// event number block allocated. Kept in fixed arrays: the recorder runs
-// inside operator new.
-constexpr size_t kMaxHeapEvents = 40000;
-struct HeapEvent {
-  std::ptrdiff_t block;
-  size_t size;
-};
-std::atomic<bool> g_recording{false};
-HeapEvent g_events[kMaxHeapEvents];
-void* g_event_blocks[kMaxHeapEvents];
-size_t g_event_count = 0;
-bool g_events_overflowed = false;
-
-void RecordAllocation(void* block, size_t size) {
-  if (g_event_count == kMaxHeapEvents) {
-    g_events_overflowed = true;
-    return;
-  }
-  g_event_blocks[g_event_count] = block;
-  g_events[g_event_count++] = {-1, size};
-}
-
-void RecordFree(void* block) {
-  if (block == nullptr) return;
-  for (size_t i = g_event_count; i-- > 0;) {
-    if (g_events[i].block < 0 && g_event_blocks[i] == block) {
-      if (g_event_count == kMaxHeapEvents) {
-        g_events_overflowed = true;
-        return;
-      }
-      g_event_blocks[i] = nullptr;  // a later block may get the same address
-      g_events[g_event_count++] = {static_cast<std::ptrdiff_t>(i), 0};
-      return;
-    }
-  }
-}
-
-void* Allocate(size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-  }
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (g_recording.load(std::memory_order_relaxed) && block != nullptr) {
-    RecordAllocation(block, size == 0 ? 1 : size);
-  }
-  return block;
-}
-
-void Free(void* block) {
-  if (g_recording.load(std::memory_order_relaxed)) RecordFree(block);
-  std::free(block);
-}
-
-// Heap blocks allocated while it lives.
-class AllocationCount {
- public:
-  AllocationCount() {
-    g_allocations.store(0, std::memory_order_relaxed);
-    g_counting.store(true, std::memory_order_relaxed);
-  }
-  ~AllocationCount() { g_counting.store(false, std::memory_order_relaxed); }
-  AllocationCount(const AllocationCount&) = delete;
-  AllocationCount& operator=(const AllocationCount&) = delete;
-  size_t allocations() const { return g_allocations.load(std::memory_order_relaxed); }
-};
-
-}  // namespace
-
-void* operator new(size_t size) {
-  if (void* block = Allocate(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-  if (void* block = Allocate(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* block) noexcept { Free(block); }
-void operator delete[](void* block) noexcept { Free(block); }
-void operator delete(void* block, size_t) noexcept { Free(block); }
-void operator delete[](void* block, size_t) noexcept { Free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Free(block); }
+#include "tests/support/allocation_meter.h"
 
 namespace {
 
@@ -143,6 +51,9 @@ using firebase_core_windows::WrapResult;
 using flutter::CustomEncodableValue;
 using flutter::EncodableList;
 using flutter::EncodableValue;
+using keldan::test::AllocationMeter;
+using keldan::test::HeapEvent;
+using keldan::test::HeapRecorder;
 
 constexpr int kApps = 1000;
 constexpr int kRounds = 30;
@@ -232,9 +143,9 @@ void Measure(benchmark::State& state, size_t size, double goal, const std::funct
   size_t allocations = 0;
   {
     work();  // warms the caches and the allocator
-    AllocationCount count;
+    AllocationMeter meter;
     work();
-    allocations = count.allocations();
+    allocations = meter.allocations();
   }
   size_t work_runs = BatchRuns(work);
   size_t copy_runs = BatchRuns(copy);
@@ -272,13 +183,9 @@ void TreeToBytes(benchmark::State& state, const EncodableValue& message) {
 // recorder cannot hold it.
 std::vector<HeapEvent> DecodeHeapTraffic(const std::vector<uint8_t>& bytes) {
   BridgeCodec().DecodeMessage(bytes);  // warms the allocator as Measure does
-  g_event_count = 0;
-  g_events_overflowed = false;
-  g_recording.store(true, std::memory_order_relaxed);
+  HeapRecorder recorder;
   BridgeCodec().DecodeMessage(bytes);
-  g_recording.store(false, std::memory_order_relaxed);
-  if (g_events_overflowed) return {};
-  return std::vector<HeapEvent>(g_events, g_events + g_event_count);
+  return recorder.Stop();
 }
 
 // Replays events: the same blocks allocated and freed in the same order, with

@@ -5,7 +5,7 @@
 // its first paint is done, then exits with 0. Class "KELDAN_BENCH_WINDOW",
 // title "Keldan bench". Built twice (see first_paint_libraries.h): the bare
 // window, keldan_first_paint.exe, and the floor, keldan_floor.exe, which first
-// loads keldan.exe's seven libraries.
+// loads keldan.exe's seven libraries and initialises COM.
 //
 //   keldan_first_paint [--peak-memory]
 //   keldan_floor [--peak-memory]
@@ -98,7 +98,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int show)
             kFirstPaintProgram, bad_length, bad);
     return 2;
   }
-  if (!keldan::bench::LoadLibrariesFirst()) return 1;
+  if (!keldan::bench::PrepareBeforeWindow()) return 1;
 
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = WindowProc;

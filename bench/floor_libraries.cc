@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
 // keldan_floor.exe: before its window opens, the first-paint window loads the
-// seven libraries that keldan.exe loads, and loads them the same way. The
-// embedding and the five plugin libraries are imported, so that the loader
-// maps and starts them before the program runs; the application library
-// data\app.so is then loaded by its full path in the program's folder, as the
-// engine loads it. The program therefore runs from a copy of the bundle.
+// seven libraries that keldan.exe loads, and loads them the same way, and
+// initialises COM for a single-threaded apartment, as keldan.exe's entry point
+// does before its window. The embedding and the five plugin libraries are
+// imported, so that the loader maps and starts them before the program runs
+// (ole32, which COM needs, too, as keldan.exe imports it); the application
+// library data\app.so is then loaded by its full path in the program's
+// folder, as the engine loads it. The program therefore runs from a copy of
+// the bundle.
 #include <flutter_windows.h>
 #include <plugin_entries.h>
 #include <windows.h>
@@ -40,10 +43,13 @@ AnyFunction const volatile kImported[] = {
 
 const char kFirstPaintProgram[] = "keldan_floor";
 
-bool LoadLibrariesFirst() {
+bool PrepareBeforeWindow() {
   for (AnyFunction function : kImported) {
     if (function == nullptr) return false;
   }
+  // As keldan.exe's entry point, before anything else; what it gives is not
+  // acted on there either.
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const keldan::StatusOr<std::wstring> folder = keldan::ExecutableFolder();
   if (!folder.ok()) {
     std::fprintf(stderr, "keldan_floor: the program's own folder is unknown: %s\n",

@@ -8,7 +8,8 @@ it passes or fails nothing.
 Start-up: keldan.exe with a scenario that asks to close at the first frame,
 against keldan_first_paint.exe (a window program of our own that closes at its
 first paint) and keldan_floor.exe (the same window, which first loads
-keldan.exe's seven libraries: the floor of keldan.exe's start-up).
+keldan.exe's seven libraries and initialises COM as keldan.exe's entry point
+does: the floor of keldan.exe's start-up).
 keldan_launch_timer.exe, inside Wine, takes the time from just before
 CreateProcessW to the window becoming visible and to the process end. The
 three programs take turns, run after run (in reversed order every other
@@ -197,7 +198,8 @@ def startup(runs):
 
     print("Start-up under Wine: %d runs each, taking turns; ms from CreateProcessW, "
           "median [min - max]" % runs)
-    print("  (floor: the first-paint window after it loaded keldan.exe's seven libraries)")
+    print("  (floor: the first-paint window after it loaded keldan.exe's seven libraries "
+          "and initialised COM)")
     columns = [("ShowWindow called", "showing_us"), ("window shown", "shown_us"),
                ("process end", "ended_us")]
     print("  %-20s %s notes" % ("program", "".join("%-29s" % c for c, _ in columns)))
@@ -221,7 +223,7 @@ def startup(runs):
             name, milliseconds(medians[name, "started_us"]),
             milliseconds(medians[name, "creating_us"])) for name, _, _, _ in contenders))
     for yardstick, label in [(BARE_WINDOW, BARE_WINDOW),
-                             (FLOOR, "floor (libraries loaded)")]:
+                             (FLOOR, "floor (libraries loaded, COM initialised)")]:
         ratios = []
         for column, key in columns[1:]:
             keldan, other = medians[KELDAN, key], medians[yardstick, key]

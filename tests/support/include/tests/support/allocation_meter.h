@@ -1,13 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The Keldan authors
 // SPDX-License-Identifier: Apache-2.0
-// Test and benchmark helper: a replacement of the global operator new and
-// delete that counts heap blocks and the bytes in use, and a meter that reads
-// the counts over a stretch of code. Link allocation_meter.cc into a program
-// only to measure: it replaces the allocator of the whole program.
+// Test and benchmark helper: the one replacement of the global operator new
+// and delete, for the programs that measure the heap. A meter counts heap
+// blocks and the bytes in use over a stretch of code; a recorder keeps the
+// heap traffic of a stretch, in order, to be replayed alone. Link
+// allocation_meter.cc into a program only to measure: it replaces the
+// allocator of the whole program. While neither a meter nor a recorder lives,
+// each allocation and each free costs a load and a branch or two beyond
+// malloc and free, so that a program's timed runs pay the allocator as the
+// program itself would.
 #ifndef TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_ALLOCATION_METER_H_
 #define TESTS_SUPPORT_INCLUDE_TESTS_SUPPORT_ALLOCATION_METER_H_
 
 #include <cstddef>
+#include <vector>
 
 namespace keldan {
 namespace test {
@@ -25,8 +31,9 @@ class AllocationMeter {
   // Blocks allocated since the meter started.
   size_t allocations() const;
   // The most bytes in use at once since the meter started, counted above the
-  // bytes in use when it started (requested sizes, without the allocator's
-  // own overhead). A request refused by the ceiling counts too.
+  // bytes in use when it started: the sizes of the blocks as the C library
+  // gives them (the requested sizes under the sanitizers and on Windows),
+  // without its own overhead. A request refused by the ceiling counts too.
   size_t peak_bytes() const;
 
   // From now on, a request that would bring the bytes in use more than
@@ -34,6 +41,31 @@ class AllocationMeter {
   // std::bad_alloc, so that a runaway allocation is measured without the
   // machine having to supply it.
   void set_ceiling(size_t ceiling);
+};
+
+// One step of the heap traffic: the allocation of a block of size bytes
+// (block < 0), or the free of the block that step number block allocated.
+struct HeapEvent {
+  std::ptrdiff_t block;
+  size_t size;
+};
+
+// Records the heap traffic while it lives. Only one recorder may be alive at
+// a time, and no meter beside it.
+class HeapRecorder {
+ public:
+  // The steps it keeps at the most.
+  static constexpr size_t kMaxEvents = 40000;
+
+  HeapRecorder();
+  ~HeapRecorder();
+
+  HeapRecorder(const HeapRecorder&) = delete;
+  HeapRecorder& operator=(const HeapRecorder&) = delete;
+
+  // Stops recording and gives the steps, in order; empty when there were more
+  // than kMaxEvents.
+  std::vector<HeapEvent> Stop();
 };
 
 // What decoding one message of message_size bytes may hold on the heap at
