@@ -440,6 +440,6 @@ function(keldan_check_doors)
     message(FATAL_ERROR "The build crosses doors between modules that cmake/modules.cmake does "
       "not open (\"using module -> used module: what\"):\n  ${shown}\n"
       "Reach another module through a link to one of its targets and its include/ "
-      "headers, or open the door in cmake/modules.cmake (and the table in README.md).")
+      "headers, or open the door in cmake/modules.cmake (and the table in CONTRIBUTING.md).")
   endif()
 endfunction()

@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The Keldan authors
 # SPDX-License-Identifier: Apache-2.0
-# The module table of cmake/modules.cmake as the Markdown table of README.md
-# ("Which folder may include which"), and the check that README.md holds it.
+# The module table of cmake/modules.cmake as the Markdown table of CONTRIBUTING.md
+# ("Which folder may include which"), and the check that CONTRIBUTING.md holds it.
 #   cmake -P cmake/module_table.cmake              prints the table
-#   cmake -DREADME=FILE -P cmake/module_table.cmake checks FILE's table
+#   cmake -DDOC=FILE -P cmake/module_table.cmake checks FILE's table
 # The check fails, printing the table to put in its place, when they differ.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/doors.cmake)
@@ -67,11 +67,11 @@ foreach(module IN LISTS modules)
 endforeach()
 list(JOIN lines "\n" table)
 
-if(NOT DEFINED README)
+if(NOT DEFINED DOC)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${table}")
   return()
 endif()
-file(STRINGS ${README} readme_lines)
+file(STRINGS ${DOC} readme_lines)
 set(found)
 set(in_table OFF)
 foreach(line IN LISTS readme_lines)
@@ -87,7 +87,7 @@ endforeach()
 list(JOIN found "\n" found)
 if(NOT found STREQUAL table)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${table}")
-  message(FATAL_ERROR "${README}'s module table (the lines from \"| Folder | May use |\") "
+  message(FATAL_ERROR "${DOC}'s module table (the lines from \"| Folder | May use |\") "
     "differs from cmake/modules.cmake: put the table printed above in its place.")
 endif()
-message(STATUS "${README}'s module table is cmake/modules.cmake's")
+message(STATUS "${DOC}'s module table is cmake/modules.cmake's")

@@ -3,7 +3,7 @@
 # The modules and the doors between them, written once: one keldan_module row
 # per module (cmake/doors.cmake says what a row holds), in layers, each using
 # only those above it. The configure step fails when a target crosses a door
-# that its row does not open, and the table in README.md ("Which folder may
+# that its row does not open, and the table in CONTRIBUTING.md ("Which folder may
 # include which") is checked against these rows (the native test
 # module_table).
 #
@@ -34,7 +34,8 @@ keldan_module(runner
   TEST_USES firebase_app)
 keldan_module(tools/doctor
   USES firebase_app:firebase_app/inspection.h,firebase_app/heartbeat_record.h
-       platform/firebase_sdk_app platform/firebase_sdk platform/plugins base
+       platform/firebase_sdk_app platform/firebase_sdk platform/plugins
+       platform/cpp_client_wrapper:flutter/project_layout.h base
   TEST_USES firebase_core platform/cpp_client_wrapper
             platform/apps:platform/apps/common/replies_file.h)
 keldan_module(tests/support TESTING
