@@ -14,7 +14,8 @@ namespace keldan {
 namespace {
 
 struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+  // The file was only read: a failed close loses nothing.
+  void operator()(std::FILE* file) const { std::fclose(file); }  // NOLINT(cert-err33-c)
 };
 
 }  // namespace

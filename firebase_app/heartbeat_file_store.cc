@@ -24,7 +24,8 @@ constexpr wchar_t kTemporarySuffix[] = L".tmp";
 uint32_t PathHash(const std::wstring& path) {
   uint32_t hash = 2166136261u;
   for (wchar_t unit : path) {
-    const uint16_t value = static_cast<uint16_t>(unit);
+    // A UTF-16 unit: its 16 bits are kept as they are, no sign is involved.
+    const uint16_t value = static_cast<uint16_t>(unit);  // NOLINT(bugprone-signed-char-misuse)
     for (uint8_t byte : {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)}) {
       hash ^= byte;
       hash *= 16777619u;

@@ -125,7 +125,7 @@ std::function<void(ErrorOr<T>)> ValueResult(const Reply& reply, EncodableValue (
 
 template <typename Record>
 EncodableValue RecordValue(Record&& record) {
-  return EncodableValue(CustomEncodableValue(std::move(record)));
+  return EncodableValue(CustomEncodableValue(std::forward<Record>(record)));
 }
 
 EncodableValue ListValue(EncodableList&& list) { return EncodableValue(std::move(list)); }

@@ -96,9 +96,7 @@ CoreInitializeResponse ResponseOfApp(const firebase::App& app) {
       std::string value = CutAtNul(set.*kOption.option);
       // A required text always (possibly empty), an optional one only when
       // it is not empty.
-      if constexpr (std::decay_t<decltype(field)>::kRequired) {
-        field.Of(response.options) = std::move(value);
-      } else if (!value.empty()) {
+      if (std::decay_t<decltype(field)>::kRequired || !value.empty()) {
         field.Of(response.options) = std::move(value);
       }
     }

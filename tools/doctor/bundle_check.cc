@@ -82,7 +82,7 @@ std::string ReadVersionText(const std::vector<uint8_t>& executable, const std::s
   const size_t size = executable.size();
   for (size_t at = 6; at + pattern.size() <= size; ++at) {
     if (executable[at] != pattern[0] ||
-        !std::equal(pattern.begin(), pattern.end(), executable.begin() + at)) {
+        !std::equal(pattern.begin(), pattern.end(), executable.data() + at)) {
       continue;
     }
     const size_t start = at - 6;

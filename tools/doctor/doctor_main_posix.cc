@@ -19,9 +19,10 @@ namespace keldan::doctor {
 namespace {
 
 // The one reader of the environment: a variable's value, empty when it is not
-// set.
+// set. Nothing in the doctor changes its environment, so reading it from any
+// thread is safe.
 std::string EnvironmentValue(const char* variable) {
-  const char* value = std::getenv(variable);
+  const char* value = std::getenv(variable);  // NOLINT(concurrency-mt-unsafe)
   return value == nullptr ? std::string() : std::string(value);
 }
 
@@ -43,8 +44,15 @@ class PosixSystem : public DoctorSystem {
       return keldan::Failure("no Wine prefix: give one with --prefix, or set WINEPREFIX or HOME.");
     }
     std::string user;
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr) {
-      user = entry->pw_name;
+    // getpwuid_r: the caller's own buffer, where getpwuid would share one with
+    // every thread.
+    passwd entry{};
+    passwd* found = nullptr;
+    const long size_hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_hint > 0 ? static_cast<size_t>(size_hint) : 16384);
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_name != nullptr) {
+      user = found->pw_name;
     } else {
       user = EnvironmentValue("USER");
     }
@@ -66,7 +74,9 @@ int main(int argc, char** argv) {
   keldan::doctor::PosixSystem system;
   const int code =
       keldan::doctor::RunDoctor(arguments, keldan::doctor::ThisDoctor(), system, &out, &err);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fwrite(err.data(), 1, err.size(), stderr);
+  // The report goes out last: a stream that cannot take it has no other place
+  // to be told, and the exit code still gives the doctor's verdict.
+  std::fwrite(out.data(), 1, out.size(), stdout);  // NOLINT(cert-err33-c)
+  std::fwrite(err.data(), 1, err.size(), stderr);  // NOLINT(cert-err33-c)
   return code;
 }

@@ -252,6 +252,7 @@ int RunStores(const CommandLine& line, const DoctorSystem& system, std::string* 
   }
   std::sort(paths.begin(), paths.end());
   std::vector<StoreFile> files;
+  files.reserve(paths.size());
   for (const fs::path& file : paths) files.push_back(ReadStoreFile(file));
   *out += line.json ? StoreListJson(ShownPath(path), files)
                     : StoreListText(ShownPath(path), files, line.days);

@@ -39,7 +39,7 @@ Sha256::Sha256() {
 
 void Sha256::Compress(const uint8_t* block) {
   uint32_t schedule[64];
-  for (int i = 0; i < 16; ++i) {
+  for (size_t i = 0; i < 16; ++i) {
     schedule[i] =
         static_cast<uint32_t>(block[4 * i]) << 24 | static_cast<uint32_t>(block[4 * i + 1]) << 16 |
         static_cast<uint32_t>(block[4 * i + 2]) << 8 | static_cast<uint32_t>(block[4 * i + 3]);

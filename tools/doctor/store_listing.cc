@@ -8,7 +8,6 @@
 namespace keldan::doctor {
 namespace {
 
-using firebase::heartbeat::HeartbeatRecord;
 using firebase::heartbeat::kStoreFilePrefix;
 
 const char* StateName(StoreState state) {

@@ -31,7 +31,7 @@ AppMessenger::Outcome AppMessenger::Request(const std::string& channel,
                            holder.get())) {
     return Outcome::kRefused;  // the callback will never run: holder frees the state
   }
-  holder.release();  // now owned by the callback
+  holder.release();  // NOLINT(bugprone-unused-return-value): now owned by the callback
   if (!pending->Wait(timeout_ms)) return Outcome::kTimedOut;
   *reply = pending->TakeReply();
   return Outcome::kReplied;

@@ -19,7 +19,11 @@ using flutter::EncodableList;
 using flutter::EncodableValue;
 using keldan::Quote;
 
+// Made before main from two short texts: the only way they can fail is a lack
+// of memory at start, when the application could not run anyway.
+// NOLINTNEXTLINE(cert-err58-cpp)
 const std::string kInitializeCoreChannel = firebase_core_windows::kInitializeCore.Channel();
+// NOLINTNEXTLINE(cert-err58-cpp): as above.
 const std::string kInitializeAppChannel = firebase_core_windows::kInitializeApp.Channel();
 
 namespace {

@@ -42,7 +42,8 @@ void SetLogCallback(LogCallback callback, void* user_data, bool all_levels) {
 
 void DefaultLogSink(LogLevel level, const char* text) {
   std::printf("%s%s\n", LogLevelPrefix(level), text);
-  std::fflush(stdout);
+  // The log has no other place to tell that its own output failed.
+  std::fflush(stdout);  // NOLINT(cert-err33-c)
   {
     std::lock_guard<std::mutex> lock(DebugOutputMutex());
     char buffer[kDebuggerBufferSize];
@@ -64,6 +65,9 @@ void LogMessageV(LogLevel level, const char* format, va_list args) {
   }
 }
 
+// The log's interface takes printf-style arguments (log.h), as the SDK's
+// callers expect; each of these hands them to LogMessageV at once.
+// NOLINTBEGIN(cert-dcl50-cpp): printf-style variadic functions by design.
 void LogMessage(LogLevel level, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -98,5 +102,6 @@ void LogAssert(const char* format, ...) {
   LogMessageV(kLogLevelAssert, format, args);
   va_end(args);
 }
+// NOLINTEND(cert-dcl50-cpp)
 
 }  // namespace firebase

@@ -25,10 +25,11 @@ std::string DescribeAddedApp(const std::string& name, const AppOptionSet& option
       options.storage_bucket.c_str(), options.project_id.c_str(), static_cast<unsigned>(app_id));
   if (length <= 0) return std::string();
   std::string text(static_cast<size_t>(length) + 1, '\0');
-  std::snprintf(&text[0], text.size(), kFormat, name.c_str(), masked_key.c_str(),
-                options.app_id.c_str(), options.database_url.c_str(),
-                options.messaging_sender_id.c_str(), options.storage_bucket.c_str(),
-                options.project_id.c_str(), static_cast<unsigned>(app_id));
+  const int written = std::snprintf(
+      &text[0], text.size(), kFormat, name.c_str(), masked_key.c_str(), options.app_id.c_str(),
+      options.database_url.c_str(), options.messaging_sender_id.c_str(),
+      options.storage_bucket.c_str(), options.project_id.c_str(), static_cast<unsigned>(app_id));
+  if (written != length) return std::string();
   text.resize(static_cast<size_t>(length));
   return text;
 }

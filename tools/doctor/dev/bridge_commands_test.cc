@@ -177,6 +177,14 @@ TEST(BridgeReplies, EnvelopesReadAsSuccessOrError) {
        R"({"/replies/0/outcome": "not-an-envelope", "/replies/0/value": []})", false},
       {"two elements", app + "delete 0c020000", "delete  NOT AN ENVELOPE: [null, null]\n",
        R"({"/replies/0/outcome": "not-an-envelope"})", false},
+      // Doubles as C writes them to 17 digits; a NaN in JSON as that text.
+      {"doubles",
+       app + "delete 0c02060000000000"
+             "9a9999999999b93f"
+             "0600000000000000"
+             "000000000000f87f",
+       "delete  NOT AN ENVELOPE: [0.10000000000000001, nan]\n",
+       R"({"/replies/0/value": [0.1, "nan"]})", false},
       {"unreadable", app + "delete 0c05", "delete  UNREADABLE reply of 2 bytes\n",
        R"({"/replies/0/outcome": "unreadable", "/replies/0/value": null})", false},
       {"other channel", "keldan/probe 796573", "keldan/probe  reply of 3 bytes: \"yes\"\n",

@@ -63,9 +63,9 @@ auto VisitValue(const EncodableValue& value, Visitor& visitor) {
 }
 
 std::string NumberText(double value) {
-  char text[40];
-  std::snprintf(text, sizeof(text), "%.17g", value);
-  return text;
+  char text[40];  // "%.17g" writes at most 24 characters
+  const int length = std::snprintf(text, sizeof(text), "%.17g", value);
+  return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
 }
 
 // ---- Text ----

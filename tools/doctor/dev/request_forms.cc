@@ -127,7 +127,12 @@ std::string RequestFormHelp() {
         break;
       case OperationArguments::kNameAndOptions: {
         const std::string head = form + " NAME ";
-        help += head + required + "\n" + std::string(head.size(), ' ') + optional + "\n";
+        help += head;
+        help += required;
+        help += '\n';
+        help.append(head.size(), ' ');
+        help += optional;
+        help += '\n';
         break;
       }
     }

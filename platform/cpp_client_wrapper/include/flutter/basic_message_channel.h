@@ -68,7 +68,7 @@ class BasicMessageChannel {
             reply(nullptr, 0);
             return;
           }
-          MessageReply<T> send_reply = [codec, reply](const T& response) {
+          MessageReply<T> send_reply = [codec, reply = std::move(reply)](const T& response) {
             std::unique_ptr<std::vector<uint8_t>> bytes = codec->EncodeMessage(response);
             if (bytes == nullptr) {
               reply(nullptr, 0);
