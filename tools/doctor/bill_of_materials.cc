@@ -15,9 +15,7 @@ constexpr std::string_view kSuffix = ".spdx.json";
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
   for (size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
+    if (AsciiLower(text[text.size() - end.size() + i]) != end[i]) return false;
   }
   return true;
 }
@@ -51,7 +49,7 @@ std::string Sha256Of(const Json& checksums) {
     bool hex = digits.size() == 64;
     for (char& c : digits) {
       hex = hex && keldan::HexDigitValue(static_cast<unsigned char>(c)) >= 0;
-      if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+      c = AsciiLower(c);
     }
     if (hex) return digits;
   }

@@ -137,12 +137,6 @@ const char* FindingNote(BundleFinding::Kind kind) {
   return "";
 }
 
-std::string JsonState(const char* state) {
-  std::string lower(state);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower;
-}
-
 // A line of the listing: the state in a column, then the path.
 std::string Line(const std::string& state, const std::string& path, const std::string& note) {
   return "  " + state + std::string(state.size() < 13 ? 13 - state.size() : 1, ' ') + path + "  (" +
@@ -241,7 +235,7 @@ std::string BundleJson(const BundleReport& report) {
   for (const BundleFinding& finding : report.findings) {
     Json entry = Json::object();
     entry["path"] = JsonText(WindowsPath(finding.path));
-    entry["state"] = JsonState(FindingState(finding.kind));
+    entry["state"] = AsciiLower(FindingState(finding.kind));
     findings.push_back(std::move(entry));
   }
   Json bill = nullptr;

@@ -28,6 +28,11 @@ Json JsonText(std::string_view text);
 // The document on one line, then a line end.
 std::string JsonLine(const Json& document);
 
+// A letter A-Z as a-z, as Windows compares file names; every other byte as it
+// is.
+char AsciiLower(char c);
+std::string AsciiLower(std::string_view text);
+
 }  // namespace keldan::doctor
 
 #endif  // TOOLS_DOCTOR_DOCTOR_TEXT_H_

@@ -12,6 +12,7 @@
 #include "tools/doctor/bill_of_materials.h"
 #include "tools/doctor/bundle_check.h"
 #include "tools/doctor/doctor_files.h"
+#include "tools/doctor/doctor_text.h"
 #include "tools/doctor/options_check.h"
 #include "tools/doctor/store_listing.h"
 
@@ -38,11 +39,6 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return text;
 }
 
 // The bill of materials of the folder: the one of keldan.exe's version, else
@@ -85,7 +81,7 @@ void CheckAgainstBillOfMaterials(const fs::path& folder, BundleReport* report) {
   report->listed = listed->size();
   std::set<std::string> listed_names;  // in lower case: Windows ignores case
   for (const ListedFile& file : *listed) {
-    listed_names.insert(Lower(file.path));
+    listed_names.insert(AsciiLower(file.path));
     const fs::path path = folder / fs::u8path(file.path);
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -107,7 +103,7 @@ void CheckAgainstBillOfMaterials(const fs::path& folder, BundleReport* report) {
   for (const std::string& subfolder : {std::string(), LayoutName(flutter::kProjectFolder) + "/"}) {
     for (const std::string& name : NamesIn(folder / fs::u8path(subfolder))) {
       const std::string path = subfolder + name;
-      if (IsLoadableName(name) && listed_names.count(Lower(path)) == 0) {
+      if (IsLoadableName(name) && listed_names.count(AsciiLower(path)) == 0) {
         report->findings.push_back({path, BundleFinding::Kind::kExtra});
       }
     }
