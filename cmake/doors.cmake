@@ -291,6 +291,29 @@ function(_keldan_own_and_interface target own interface out)
   set(${out} "${values}" PARENT_SCOPE)
 endfunction()
 
+# keldan_linked_targets(target out): the targets that target links directly,
+# its own links and those it passes on, with $<LINK_ONLY:...> (how a static
+# library passes on its private links) unwrapped and aliases resolved to
+# their targets; entries that are no targets (system libraries, flags) are
+# left out. The door check, the fuzzing instrumentation and the packaging's
+# list of shipped libraries walk the links through it.
+function(keldan_linked_targets target out)
+  _keldan_own_and_interface(${target} LINK_LIBRARIES INTERFACE_LINK_LIBRARIES links)
+  set(targets)
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:([^>]+)>$" "\\1" link "${link}")
+    if(NOT TARGET "${link}")
+      continue()
+    endif()
+    get_target_property(aliased ${link} ALIASED_TARGET)
+    if(aliased)
+      set(link ${aliased})
+    endif()
+    list(APPEND targets ${link})
+  endforeach()
+  set(${out} "${targets}" PARENT_SCOPE)
+endfunction()
+
 # Notes an offence of target, which crosses from its module to used_module;
 # the words that say what it does follow.
 function(_keldan_offence target used_module)
@@ -304,16 +327,8 @@ endfunction()
 function(_keldan_check_links target)
   get_target_property(module ${target} KELDAN_MODULE)
   get_target_property(role ${target} KELDAN_ROLE)
-  _keldan_own_and_interface(${target} LINK_LIBRARIES INTERFACE_LINK_LIBRARIES links)
+  keldan_linked_targets(${target} links)
   foreach(link IN LISTS links)
-    string(REGEX REPLACE "^\\$<LINK_ONLY:([^>]+)>$" "\\1" link "${link}")
-    if(NOT TARGET ${link})
-      continue()
-    endif()
-    get_target_property(aliased ${link} ALIASED_TARGET)
-    if(aliased)
-      set(link ${aliased})
-    endif()
     get_target_property(linked_module ${link} KELDAN_MODULE)
     if(NOT linked_module)
       continue()
